@@ -113,11 +113,17 @@ enum API_PaletteMessageID : Int32 {
 typedef GSErrCode APIPaletteControlCallBackProc(Int32 referenceID, API_PaletteMessageID messageID, GS::IntPtr param);
 
 // ---- Environment queries ---------------------------------------------------------
-constexpr Int32 APIEnv_GetLibrariesID = 'GLIB';        // param1: GS::Array<API_LibraryInfo>*
-constexpr Int32 APIEnv_SetLibrariesID = 'SLIB';        // param1: GS::Array<API_LibraryInfo>*
-constexpr Int32 APIEnv_GetPreferencesID = 'GPRF';      // param1: record, param2: kind (0 working units)
-constexpr Int32 APIEnv_GetPlaceSetsID = 'GPLA';        // param1: API_PlaceInfo*
-constexpr Int32 APIAny_GetAutoTextsID = 'GATS';        // param1: GS::Array<GS::ArrayFB<GS::UniString, 3>>*, param2: (void*)1
+// Four-character codes, as the host writes them (API_FourCC("GLIB") is API_FourCC("GLIB")).
+constexpr Int32 API_FourCC(const char (&code)[5])
+{
+    return (static_cast<Int32>(static_cast<unsigned char>(code[0])) << 24) | (static_cast<unsigned char>(code[1]) << 16)
+         | (static_cast<unsigned char>(code[2]) << 8) | static_cast<unsigned char>(code[3]);
+}
+constexpr Int32 APIEnv_GetLibrariesID = API_FourCC("GLIB");        // param1: GS::Array<API_LibraryInfo>*
+constexpr Int32 APIEnv_SetLibrariesID = API_FourCC("SLIB");        // param1: GS::Array<API_LibraryInfo>*
+constexpr Int32 APIEnv_GetPreferencesID = API_FourCC("GPRF");      // param1: record, param2: kind (0 working units)
+constexpr Int32 APIEnv_GetPlaceSetsID = API_FourCC("GPLA");        // param1: API_PlaceInfo*
+constexpr Int32 APIAny_GetAutoTextsID = API_FourCC("GATS");        // param1: GS::Array<GS::ArrayFB<GS::UniString, 3>>*, param2: (void*)1
 
 constexpr GS::IntPtr APIPrefs_WorkingUnitsID = 0;
 
