@@ -113,7 +113,7 @@ enum API_PaletteMessageID : Int32 {
 typedef GSErrCode APIPaletteControlCallBackProc(Int32 referenceID, API_PaletteMessageID messageID, GS::IntPtr param);
 
 // ---- Environment queries ---------------------------------------------------------
-// Four-character codes, as the host writes them (API_FourCC("GLIB") is API_FourCC("GLIB")).
+// Four-character codes, as the host writes them: API_FourCC("GLIB") is the code GLIB.
 constexpr Int32 API_FourCC(const char (&code)[5])
 {
     return (static_cast<Int32>(static_cast<unsigned char>(code[0])) << 24) | (static_cast<unsigned char>(code[1]) << 16)
