@@ -1,0 +1,45 @@
+// Library parts named after a product: found among the loaded libraries, or
+// made as a copy of an element's own part, saved in the supplier's folder under
+// the product folder ("Quandrel" in the user's application data), which is added
+// to the project's library list. Host's main thread only, inside the idle slot
+// while it holds queueBusy, before and outside its undoable step.
+#ifndef QUANDREL_LIBPARTDUPLICATION_HPP
+#define QUANDREL_LIBPARTDUPLICATION_HPP
+
+#include <memory>
+
+#include "APIdefs.h"
+
+// One section of the source part; items of a local array of DuplicateLibPart,
+// which owns sectionHandle and frees it after the new part is saved.
+struct SectionData {
+    API_LibPartSection sectionHeader;
+    GSHandle           sectionHandle;
+};
+
+// Index of the loaded library part of that name, 0 when there is none.
+Int32 FindLibPartByName(const GS::UniString& name);
+
+// Copies the element's library part, every readable section, into a new part
+// named productName in the supplier's folder; index of the new part, 0 when none
+// was saved.
+Int32 DuplicateLibPart(const API_Guid& elemGuid, const GS::UniString& productName, const GS::UniString& supplierName);
+
+// The supplier's folder, created when missing, when it can be used; null
+// otherwise. A supplier name that is not one plain folder name ("..", a
+// separator, a drive, characters or names the file system refuses) gives null:
+// nothing is ever made outside the product folder.
+void PrepareLibPartFolder(const GS::UniString& supplierName, std::unique_ptr<IO::Location>& location);
+
+namespace ModelBridge {
+
+// Puts name into partName as UTF-16, cut to what the member holds (never
+// splitting a surrogate pair) and NUL-terminated.
+void SetLibPartName(API_LibPart& libPart, const GS::UniString& name);
+
+// True when name is usable as one folder name inside the product folder.
+bool IsPlainFolderName(const GS::UniString& name);
+
+}
+
+#endif
