@@ -1,0 +1,9 @@
+#ifndef CEF_INCLUDE_CEF_JSDIALOG_HANDLER_H_
+#define CEF_INCLUDE_CEF_JSDIALOG_HANDLER_H_
+
+#include "include/cef_base.h"
+
+// Offered by the client interface; this stand-in never calls it.
+class CefJSDialogHandler : public virtual CefBaseRefCounted {};
+
+#endif

@@ -1,0 +1,11 @@
+#ifndef CEF_INCLUDE_CEF_PRINT_HANDLER_H_
+#define CEF_INCLUDE_CEF_PRINT_HANDLER_H_
+
+#include "include/cef_base.h"
+
+class CefPrintHandler : public virtual CefBaseRefCounted {
+ public:
+  virtual void OnPrintStart(CefRefPtr<class CefBrowser> browser) = 0;
+};
+
+#endif
