@@ -8,6 +8,7 @@
 #ifndef HOSTSIM_HOST_HPP
 #define HOSTSIM_HOST_HPP
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -67,6 +68,7 @@ public:
     Json::Value DumpLibParts() const;
     Json::Value DumpLibraries() const;
     Json::Value DumpSelection() const;
+    Json::Value DumpPalettes() const;   // id, title, visible, size, minimum size, flags
 
     // Report window and alerts (any thread).
     std::vector<ReportLine> GetReport() const;
@@ -82,15 +84,20 @@ public:
     bool RunMenu(short menuResId, short itemIndex, std::string* error);
     void SendProjectEvent(int eventCode);
     void SendPaletteMessage(int messageCode, GS::IntPtr param = 0);
+    // Message 7 to every registered palette; each answer in registration order.
+    std::vector<bool> QueryPaletteVisibility();
     bool ResizePalette(int width, int height, std::string* error);
     bool ClosePalette(std::string* error);   // the user closes the open palette
     int  CountPalettes() const;
     bool IsPaletteVisible() const;
     HWND GetPaletteWindow() const;   // nullptr without a palette
+    int  GetResetDialogRectanglesCount() const;
 
     // Main loop: idle events to every palette with idle events enabled, then
     // tasks posted to the main thread.
     void DeliverIdle(int count = 1);
+    // Runs `task` on the main thread at its next idle turn or main-loop pass (any thread).
+    void PostTask(std::function<void()> task);
     void RunMainLoop(int milliseconds);
     // Runs the main loop until `predicate` holds or the time is up; true when it held.
     template <class Predicate>
