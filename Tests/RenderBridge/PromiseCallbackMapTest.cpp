@@ -60,6 +60,12 @@ struct OrderCase {
     PromiseCallbackKey larger;
 };
 
+void PrintTo(const OrderCase& order, std::ostream* out)
+{
+    *out << order.smaller.replyName << "/" << order.smaller.browserId << " < " << order.larger.replyName << "/"
+         << order.larger.browserId;
+}
+
 class PromiseCallbackKeyOrder : public ::testing::TestWithParam<OrderCase> {};
 
 TEST_P(PromiseCallbackKeyOrder, SortsNameFirstThenBrowser)
