@@ -57,7 +57,12 @@ bool MyV8Handler::Execute(const CefString& name, CefRefPtr<CefV8Value> object, c
     if (requestName == nullptr || !AreResolveAndReject(arguments))
         return false;
 
-    StoreCallbacks(requestName, arguments);
+    CefRefPtr<CefV8Context> context = CefV8Context::GetCurrentContext();
+    CefRefPtr<CefBrowser> contextBrowser = context ? context->GetBrowser() : nullptr;
+    if (!contextBrowser || !browser)
+        return false;   // not inside a page's call: nothing to keep, nowhere to send
+
+    StoreCallbacks(requestName, context, contextBrowser->GetIdentifier(), arguments);
 
     CefString importParameter;
     if (std::string(requestName) == ProcessMessageNames::CallImportProperties)
@@ -67,10 +72,9 @@ bool MyV8Handler::Execute(const CefString& name, CefRefPtr<CefV8Value> object, c
     return true;
 }
 
-void MyV8Handler::StoreCallbacks(const std::string& requestName, const CefV8ValueList& arguments)
+void MyV8Handler::StoreCallbacks(const std::string& requestName, CefRefPtr<CefV8Context> context, int browserId,
+                                 const CefV8ValueList& arguments)
 {
-    CefRefPtr<CefV8Context> context = CefV8Context::GetCurrentContext();
-    const int browserId = context->GetBrowser()->GetIdentifier();
     callbackMap->Store({ requestName + ProcessMessageNames::ReplySuccess, browserId }, { context, arguments[0] });
     callbackMap->Store({ requestName + ProcessMessageNames::ReplyFailure, browserId }, { context, arguments[1] });
 }

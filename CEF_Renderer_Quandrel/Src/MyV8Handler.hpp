@@ -24,7 +24,8 @@ public:
 
 private:
     static CefString GetImportParameter(CefRefPtr<CefV8Value> object);
-    void StoreCallbacks(const std::string& requestName, const CefV8ValueList& arguments);
+    void StoreCallbacks(const std::string& requestName, CefRefPtr<CefV8Context> context, int browserId,
+                        const CefV8ValueList& arguments);
     void SendRequest(const std::string& requestName, const CefString& importParameter);
 
     CefRefPtr<CefBrowser> browser;          // the browser the handler was made for
