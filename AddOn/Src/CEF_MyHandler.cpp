@@ -97,6 +97,8 @@ void CEF_MyHandler::OnAfterCreated(CefRefPtr<CefBrowser> browser)
 
     if (messageRouter == nullptr) {
         messageRouter = CefMessageRouterBrowserSide::Create(CefMessageRouterConfig());
+        if (messageRouter == nullptr)
+            return;
         messageHandler = new MessageHandler();
         messageRouter->AddHandler(messageHandler, false);
     }

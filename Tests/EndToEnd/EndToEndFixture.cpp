@@ -1,0 +1,124 @@
+#include "EndToEndFixture.hpp"
+
+#include <dirent.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <future>
+
+#include "Win32Stub.hpp"
+
+void EndToEndFixture::SetUp()
+{
+    server = std::make_unique<PageServer>(QUANDREL_TEST_PAGES);
+    homePage = server->Url("/app");
+    host = std::make_unique<HostSim::Host>();
+    std::string error;
+    ASSERT_TRUE(host->LoadProjectFile(QUANDREL_TEST_PROJECT, &error)) << error;
+    WriteIniFile("[Settings]\r\ndefault_homepage=" + homePage + "\r\nGDL_Libraries_folder=QuandrelTest\r\n");
+    std::string name, description;
+    ASSERT_TRUE(host->LoadAddOn(QUANDREL_ADDON_MODULE, &name, &description, &error)) << error;
+    EXPECT_EQ(name, "Quandrel");
+    EXPECT_EQ(description, "Quandrel Add-on GER version 1.6");
+}
+
+void EndToEndFixture::TearDown()
+{
+    if (host != nullptr)
+        host->UnloadAddOns();
+    host.reset();
+    server.reset();
+}
+
+std::string EndToEndFixture::NativePath(const std::string& windowsPath) const
+{
+    return Win32Stub::ToNativePath(windowsPath).value_or(std::string());
+}
+
+void EndToEndFixture::WriteIniFile(const std::string& text)
+{
+    const std::filesystem::path path = NativePath("c:\\Users\\" + Win32Stub::GetUserName()
+                                                  + "\\AppData\\Roaming\\QuandrelForArchicad\\quandrelarchicadconfig.ini");
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+void EndToEndFixture::OpenPalette()
+{
+    std::string error;
+    ASSERT_TRUE(host->RunMenu(32500, 1, &error)) << error;
+    ASSERT_TRUE(host->RunUntil([&] { return host->FindBrowserWindow() != nullptr; }, PageTimeoutMs))
+        << "no browser window in the palette";
+    // Polls inside the page, so one evaluation waits for the document and bimPlugin.
+    const Json::Value ready = Eval(R"(new Promise((resolve) => {
+        const start = Date.now();
+        (function check() {
+            if (window.bimPlugin && document.readyState === "complete") resolve(true);
+            else if (Date.now() - start > 20000) resolve(false);
+            else setTimeout(check, 20);
+        })();
+    }))", PageTimeoutMs);
+    ASSERT_TRUE(ready.isBool() && ready.asBool()) << "the page never had bimPlugin";
+}
+
+Json::Value EndToEndFixture::Eval(const std::string& script, int timeoutMs)
+{
+    HWND window = host->FindBrowserWindow();
+    if (window == nullptr) {
+        ADD_FAILURE() << "no browser window";
+        return Json::Value();
+    }
+    // The call blocks its thread; the host's main loop keeps running meanwhile.
+    std::future<std::string> result = std::async(std::launch::async, [window, script, timeoutMs] {
+        return Win32Stub::CallWindowService(window, "eval", script, timeoutMs);
+    });
+    host->RunUntil([&] { return result.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
+                   timeoutMs + 5000);
+    std::string text;
+    try {
+        text = result.get();
+    } catch (const std::exception& e) {
+        ADD_FAILURE() << "eval failed: " << e.what() << "\n" << script;
+        return Json::Value();
+    }
+    Json::Value value;
+    if (!Json::Reader().parse(text, value))
+        ADD_FAILURE() << "eval gave no JSON: " << text;
+    return value;
+}
+
+std::string EndToEndFixture::CallPlugin(const std::string& call)
+{
+    const Json::Value reply = Eval("window.bimPlugin." + call);
+    EXPECT_TRUE(reply.isString()) << call << " resolved with " << reply.toStyledString();
+    return reply.isString() ? reply.asString() : std::string();
+}
+
+bool EndToEndFixture::ReportHas(const std::string& text, bool alert) const
+{
+    for (const HostSim::ReportLine& line : host->GetReport()) {
+        if (line.text.find(text) != std::string::npos && line.alert == alert)
+            return true;
+    }
+    return false;
+}
+
+int EndToEndFixture::CountProcessesOfDrive() const
+{
+    int count = 0;
+    DIR* proc = opendir("/proc");
+    if (proc == nullptr)
+        return 0;
+    while (dirent* entry = readdir(proc)) {
+        const std::string pid = entry->d_name;
+        if (pid.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        std::ifstream cmdline("/proc/" + pid + "/cmdline", std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(cmdline)), std::istreambuf_iterator<char>());
+        if (text.find(host->GetRoot()) != std::string::npos)
+            ++count;
+    }
+    closedir(proc);
+    return count;
+}

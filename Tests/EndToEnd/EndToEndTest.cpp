@@ -1,0 +1,159 @@
+// The main road: menu, palette and page, the page's three requests through the
+// render executable and the add-on into the model, idle application, project
+// event 32 and unloading.
+#include <filesystem>
+
+#include "EndToEndFixture.hpp"
+#include "Win32Stub.hpp"
+
+namespace {
+
+const char* const Door1 = "{A0000000-0000-0000-0000-000000000001}";
+const char* const Door2 = "{A0000000-0000-0000-0000-000000000002}";
+const char* const Wall3 = "{A0000000-0000-0000-0000-000000000003}";
+
+const char* const DoorProduct = R"({"Name": "Tür Eiche 90", "Supplier": {"Name": "Holzbau Müller"},
+    "Content": {"Type": "IfcDoor", "QdCategory": "Türen", "HasPropertySets": {"CONTAINS": [
+        {"Name": "Pset_DoorCommon", "HasProperties": {"CONTAINS": [
+            {"Name": "FireRating", "Type": "IfcPropertySingleValue", "NominalValue": "T30"}]}}]}}})";
+
+std::string ImportCall()
+{
+    return std::string("callImportProperties(JSON.stringify(") + DoorProduct + "))";
+}
+
+std::string PropertyValue(const Json::Value& element, const std::string& name)
+{
+    const Json::Value& properties = element["properties"];
+    if (properties.isObject() && properties.isMember(name)) {
+        const Json::Value& value = properties[name];
+        return value.isString() ? value.asString() : value.toStyledString();
+    }
+    return std::string();
+}
+
+using MainRoad = EndToEndFixture;
+
+TEST_F(MainRoad, MenuPreparesLibraryFolderAndOpensIniHomePage)
+{
+    OpenPalette();
+    const std::string folder = "c:\\Users\\" + Win32Stub::GetUserName() + "\\AppData\\Roaming\\QuandrelTest";
+    EXPECT_TRUE(std::filesystem::is_directory(NativePath(folder)));
+    EXPECT_NE(host->DumpLibraries().toStyledString().find("QuandrelTest"), std::string::npos);
+    EXPECT_EQ(host->CountPalettes(), 1);
+    EXPECT_TRUE(host->IsPaletteVisible());
+    EXPECT_EQ(Eval("location.href").asString(), homePage);
+
+    // The page's title becomes the browser window's text, umlauts and dash included.
+    const std::u16string title = u"Quandrel Testseite – Türen";
+    EXPECT_TRUE(host->RunUntil([&] { return Win32Stub::GetWindowText(host->FindBrowserWindow()) == title; },
+                               CallTimeoutMs));
+
+    // A second menu command shows the same palette: no second browser.
+    HWND browserWindow = host->FindBrowserWindow();
+    std::string error;
+    ASSERT_TRUE(host->RunMenu(32505, 1, &error)) << error;
+    EXPECT_EQ(host->CountPalettes(), 1);
+    EXPECT_EQ(host->FindBrowserWindow(), browserWindow);
+}
+
+TEST_F(MainRoad, GetPluginDataResolvesWithPluginInfo)
+{
+    OpenPalette();
+    EXPECT_EQ(CallPlugin("getPluginData()"),
+              R"({"source":{"PluginVersion":"1.6","Software":"ARCHICAD","Version":"ArchiCad21.000000",)"
+              R"("language":"de-DE","plugin":true}})");
+}
+
+TEST_F(MainRoad, CallSearchWithSelectionAndWithNone)
+{
+    OpenPalette();
+    std::string error;
+    ASSERT_TRUE(host->Select({ Door1, Wall3 }, &error)) << error;
+    const std::string reply = CallPlugin("callSearch()");
+    Json::Value filters;
+    ASSERT_TRUE(Json::Reader().parse(reply, filters)) << reply;
+    for (const char* expected : { "A0000000-0000-0000-0000-000000000001", "A0000000-0000-0000-0000-000000000003",
+                                  "Door", "Wall", "IsExternal", "Bürohaus Mitte" })
+        EXPECT_NE(reply.find(expected), std::string::npos) << expected << " missing in " << reply;
+
+    ASSERT_TRUE(host->Select({}, &error)) << error;
+    EXPECT_EQ(CallPlugin("callSearch()"), "{}");
+    EXPECT_TRUE(ReportHas("Es gibt kein ausgewähltes Element.", true));
+}
+
+TEST_F(MainRoad, ConfirmedImportAppliedOneUndoStepPerIdleEvent)
+{
+    OpenPalette();
+    std::string error;
+    ASSERT_TRUE(host->Select({ Door1, Door2 }, &error)) << error;
+    host->QueueAlertAnswer(1);
+    EXPECT_EQ(CallPlugin(ImportCall()), "2 elements have been modified.");
+    ASSERT_EQ(host->GetAlerts().size(), 1u);
+    EXPECT_EQ(host->GetAlerts()[0].title, "Abfrage auf Modifizierung");
+
+    const std::string done = "Elementparametern sind erfolgreich geändert.";
+    ASSERT_TRUE(host->RunUntil([&] {
+        host->DeliverIdle(1);
+        return ReportHas(done, true);
+    }, CallTimeoutMs));
+
+    const std::vector<std::string> steps = host->GetUndoSteps();
+    ASSERT_FALSE(steps.empty());
+    for (const std::string& step : steps)
+        EXPECT_EQ(step, "Quandrel");
+    for (const char* door : { Door1, Door2 }) {
+        const Json::Value element = host->DumpElement(door);
+        EXPECT_EQ(PropertyValue(element, "Model"), "Tür Eiche 90") << element.toStyledString();
+        EXPECT_EQ(PropertyValue(element, "Manufacturer"), "Holzbau Müller");
+        EXPECT_NE(element.toStyledString().find("FireRating"), std::string::npos);
+    }
+}
+
+TEST_F(MainRoad, CancelledImportChangesNothing)
+{
+    OpenPalette();
+    std::string error;
+    ASSERT_TRUE(host->Select({ Door1, Door2 }, &error)) << error;
+    const Json::Value before = host->DumpElements();
+    host->QueueAlertAnswer(2);
+    EXPECT_EQ(CallPlugin(ImportCall()), "User abort.");
+    host->DeliverIdle(5);
+    EXPECT_EQ(host->DumpElements(), before);
+    EXPECT_TRUE(host->GetUndoSteps().empty());
+}
+
+TEST_F(MainRoad, CefQuerySucceedsWithEmptyResponse)
+{
+    OpenPalette();
+    const Json::Value response = Eval(R"(new Promise((resolve, reject) => window.cefQuery({
+        request: "beliebig", persistent: false,
+        onSuccess: (text) => resolve(text), onFailure: (code, message) => reject(new Error(message)) })))");
+    EXPECT_TRUE(response.isString());
+    EXPECT_EQ(response.asString(), "");
+}
+
+TEST_F(MainRoad, ProjectCloseEndsPaletteAndBrowserNextMenuOpensNewOnes)
+{
+    OpenPalette();
+    HWND firstBrowser = host->FindBrowserWindow();
+    host->SendProjectEvent(32);
+    EXPECT_EQ(host->CountPalettes(), 0);
+    EXPECT_EQ(host->FindBrowserWindow(), nullptr);
+
+    OpenPalette();
+    EXPECT_EQ(host->CountPalettes(), 1);
+    EXPECT_NE(host->FindBrowserWindow(), firstBrowser);
+    EXPECT_EQ(CallPlugin("getPluginData()").substr(0, 10), R"({"source")");
+}
+
+TEST_F(MainRoad, UnloadLeavesNoProcessBehind)
+{
+    OpenPalette();
+    EXPECT_GT(CountProcessesOfDrive(), 0);   // Chromium and the render executable run
+    host->UnloadAddOns();
+    EXPECT_TRUE(host->RunUntil([&] { return CountProcessesOfDrive() == 0; }, CallTimeoutMs))
+        << CountProcessesOfDrive() << " processes left";
+}
+
+}
