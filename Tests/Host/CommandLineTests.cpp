@@ -1,0 +1,148 @@
+// The hostsim program driven by scripts: results on stdout, errors on stderr
+// with a non-zero exit, and a tiny add-on loaded from its file.
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Result {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string ReadFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class CommandLineTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        work = fs::temp_directory_path() / ("hostsim-cli-" + std::to_string(::getpid()) + "-"
+                                            + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(work);
+        fs::create_directories(work);
+    }
+    void TearDown() override { fs::remove_all(work); }
+
+    Result Run(const std::string& script, const std::string& options = "")
+    {
+        std::ofstream(work / "script.txt") << script;
+        const std::string command = std::string("'") + HOSTSIM_EXE + "' --root '" + (work / "root").string() + "' " + options
+                                  + " --script '" + (work / "script.txt").string() + "' > '" + (work / "out.txt").string()
+                                  + "' 2> '" + (work / "err.txt").string() + "'";
+        const int status = std::system(command.c_str());
+        Result result;
+        result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        result.out = ReadFile(work / "out.txt");
+        result.err = ReadFile(work / "err.txt");
+        return result;
+    }
+
+    Result RunWithSample(const std::string& script) { return Run(script, std::string("--project '") + HOSTSIM_SAMPLE_PROJECT + "'"); }
+
+    fs::path work;
+};
+
+TEST_F(CommandLineTest, HelpListsEveryCommand)
+{
+    const Result result = Run("", "--help");
+    EXPECT_EQ(result.exitCode, 0);
+    for (const char* command : { "load", "unload", "menu", "event", "select", "palette", "resize", "close", "idle", "run",
+                                 "wait", "answer", "eval", "report", "alerts", "undo", "title", "dump", "save" })
+        EXPECT_NE(result.out.find(std::string("\n  ") + command), std::string::npos) << command;
+}
+
+TEST_F(CommandLineTest, ModelCommandsShowTheProject)
+{
+    const Result result = RunWithSample(
+        "# selection as the file gives it\n"
+        "dump selection\n"
+        "select {0A7C3D10-1B2C-4D3E-8F40-000000000006}   # the slab\n"
+        "dump element {0A7C3D10-1B2C-4D3E-8F40-000000000006}\n"
+        "save c:\\temp\\saved.json\n");
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    std::istringstream lines(result.out);
+    std::string line;
+    std::getline(lines, line);
+    EXPECT_EQ(line, R"(["{0A7C3D10-1B2C-4D3E-8F40-000000000001}","{0A7C3D10-1B2C-4D3E-8F40-000000000003}"])");
+    std::getline(lines, line);
+    EXPECT_EQ(line, R"(["{0A7C3D10-1B2C-4D3E-8F40-000000000006}"])");
+    std::getline(lines, line);
+    EXPECT_NE(line.find(R"("ifcType":"IfcSlab")"), std::string::npos);
+    EXPECT_NE(line.find(R"("typeName":"")"), std::string::npos);
+    const std::string saved = ReadFile(work / "root/c/temp/saved.json");
+    EXPECT_NE(saved.find("\"selection\""), std::string::npos);
+    EXPECT_NE(saved.find("{0A7C3D10-1B2C-4D3E-8F40-000000000006}"), std::string::npos);
+}
+
+struct BadLine {
+    const char* line;
+    const char* error;
+};
+
+TEST_F(CommandLineTest, BadCommandsStopTheScriptWithAnError)
+{
+    const BadLine cases[] = {
+        { "frobnicate", "unknown command" },
+        { "menu abc", "must be numbers" },
+        { "resize 10", "wrong number of arguments" },
+        { "idle x", "must be a number" },
+        { "dump nothing", "cannot dump" },
+        { "select {0A7C3D10-1B2C-4D3E-8F40-0000000000FF}", "no element" },
+        { "answer 0", "button number" },
+        { "undo", "nothing to undo" },
+        { "eval 1 + 1", "no browser is open" },
+        { "title", "no browser is open" },
+        { "close", "no palette is open" },
+        { "menu 32500", "no add-on handles menu 32500" },
+        { "wait --timeout 50 report never", "timed out" },
+        { "load", "no add-on to load" },
+    };
+    for (const BadLine& c : cases) {
+        const Result result = RunWithSample(std::string(c.line) + "\nreport\n");
+        EXPECT_NE(result.exitCode, 0) << c.line;
+        EXPECT_NE(result.err.find(c.error), std::string::npos) << c.line << ": " << result.err;
+        EXPECT_EQ(result.out, "") << c.line;   // the script stopped before `report`
+    }
+}
+
+TEST_F(CommandLineTest, BadProjectFileNamesTheKeyAndStops)
+{
+    std::ofstream(work / "bad.json") << R"({"elements": [{"guid": "{0A7C3D10-1B2C-4D3E-8F40-000000000001}", "type": "wall"}]})";
+    const Result result = Run("report\n", "--project '" + (work / "bad.json").string() + "'");
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.err.find("elements[0].type: must be a whole number"), std::string::npos) << result.err;
+    EXPECT_EQ(result.out, "");
+}
+
+TEST_F(CommandLineTest, AddOnLoadsRunsItsMenuAndUnloads)
+{
+    const Result result = Run("load\nmenu 32500 2\nevent 32\nunload\nreport\nmenu 32500\n",
+                              std::string("--project '") + HOSTSIM_SAMPLE_PROJECT + "' --addon '" + HOSTSIM_TEST_ADDON + "'");
+    EXPECT_NE(result.exitCode, 0);   // the menu is gone after unloading
+    EXPECT_NE(result.err.find("no add-on handles menu 32500"), std::string::npos) << result.err;
+    std::istringstream lines(result.out);
+    std::string line;
+    std::getline(lines, line);
+    EXPECT_EQ(line, R"({"description":"Tests the host's loader","name":"Test Add-On"})");
+    EXPECT_NE(result.out.find(R"([{"alert":false,"text":"menu 32500 item 2"},{"alert":false,"text":"event 32"},)"
+                              R"({"alert":false,"text":"FreeData"}])"),
+              std::string::npos)
+        << result.out;
+}
+
+}

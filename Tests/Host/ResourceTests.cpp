@@ -1,0 +1,84 @@
+// Resources read from a compiled resource blob: strings into the 256-byte
+// buffer and host strings, missing items, foreign modules, malformed blobs.
+#include <cstring>
+
+#include "HostTestSupport.hpp"
+
+namespace HostSimTest {
+
+namespace {
+
+class ResourceTest : public ::testing::Test {
+protected:
+    void Attach(const ResourceBlob& blob)
+    {
+        const std::string path = host.GetRoot() + "/resources.qrsrc";
+        blob.WriteTo(path);
+        table = host.AttachInProcessAddOn(path);
+        module = table->GetOwnResModule(table->context);
+    }
+
+    HostSim::Host host;
+    const API_HostFunctionTable* table = nullptr;
+    GSResModule module = nullptr;
+};
+
+TEST_F(ResourceTest, StringsAreReadByListAndItem)
+{
+    Attach(StandardResources());
+    char buffer[256];
+    ASSERT_TRUE(table->GetLocStr(table->context, buffer, 32100, 3, module));
+    EXPECT_STREQ(buffer, "Elementparametern sind erfolgreich geändert.");
+    GS::UniString text;
+    ASSERT_TRUE(table->GetLocUStr(table->context, &text, 32000, 2, module));
+    EXPECT_EQ(text, "Quandrel Add-on GER");
+}
+
+TEST_F(ResourceTest, MissingItemsGiveFalseAndAnEmptyText)
+{
+    Attach(StandardResources());
+    struct Case {
+        short list;
+        short item;
+    };
+    for (const Case c : { Case { 32100, 0 }, Case { 32100, 4 }, Case { 32300, 1 }, Case { 32100, -1 } }) {
+        char buffer[256];
+        std::memset(buffer, 'x', sizeof(buffer));
+        EXPECT_FALSE(table->GetLocStr(table->context, buffer, c.list, c.item, module)) << c.list << "/" << c.item;
+        EXPECT_STREQ(buffer, "");
+    }
+    char buffer[256];
+    EXPECT_FALSE(table->GetLocStr(table->context, buffer, 32100, 2, reinterpret_cast<GSResModule>(buffer)));
+}
+
+TEST_F(ResourceTest, LongStringsAreCutAtACharacterWithinTheBuffer)
+{
+    std::string umlauts;
+    for (int i = 0; i < 200; ++i)
+        umlauts += "ä";   // two bytes each: 400 bytes
+    ResourceBlob blob;
+    blob.Strings(1, { "x" + umlauts });
+    Attach(blob);
+    char buffer[300];
+    std::memset(buffer, 'z', sizeof(buffer));
+    ASSERT_TRUE(table->GetLocStr(table->context, buffer, 1, 1, module));
+    const std::size_t length = std::strlen(buffer);
+    EXPECT_EQ(length, 255u);   // "x" and 127 umlauts: the 128th would not fit
+    EXPECT_EQ(buffer[256], 'z');
+    EXPECT_EQ(std::string(buffer), ("x" + umlauts).substr(0, 255));
+}
+
+TEST_F(ResourceTest, MalformedBlobGivesNoResources)
+{
+    std::string bytes = StandardResources().Bytes();
+    bytes[19] = '\x7F';   // the first entry's offset points far outside
+    const std::string path = host.GetRoot() + "/bad.qrsrc";
+    std::ofstream(path, std::ios::binary) << bytes;
+    table = host.AttachInProcessAddOn(path);
+    char buffer[256];
+    EXPECT_FALSE(table->GetLocStr(table->context, buffer, 32000, 1, table->GetOwnResModule(table->context)));
+}
+
+}
+
+}
