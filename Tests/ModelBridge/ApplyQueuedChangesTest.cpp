@@ -1,0 +1,305 @@
+// The idle application of the queues: from an import into the model.
+#include <filesystem>
+
+#include "ApplyQueuedChanges.hpp"
+#include "HostOperations.hpp"
+#include "LibPartDuplication.hpp"
+#include "ModelBridgeFixture.hpp"
+#include "RequestHandlers.hpp"
+
+using namespace ModelBridgeTest;
+
+namespace {
+
+const char* const SuccessText = "Elementparametern sind erfolgreich geändert.";
+const char* const ProductFolder = "c:\\Users\\user\\AppData\\Roaming\\Quandrel";
+
+std::string DoorRequest(const std::string& product, const std::string& supplier, const char* type = "IfcDoor")
+{
+    Json::Value request;
+    request["Name"] = product;
+    request["Supplier"]["Name"] = supplier;
+    request["Content"]["Type"] = type;
+    request["Content"]["QdCategory"] = "Türen";
+    Json::Value property;
+    property["Name"] = "FireRating";
+    property["Type"] = "IfcPropertySingleValue";
+    property["NominalValue"] = "T30";
+    Json::Value set;
+    set["Name"] = "Pset_DoorCommon";
+    set["HasProperties"]["CONTAINS"].append(property);
+    request["Content"]["HasPropertySets"]["CONTAINS"].append(set);
+    return Json::FastWriter().write(request);
+}
+
+std::string Import(const std::string& request)
+{
+    std::string reply;
+    CallImportProperties(request, reply);
+    return reply;
+}
+
+Json::Value FindLibPart(const Json::Value& parts, const std::string& name)
+{
+    for (const Json::Value& part : parts) {
+        if (part["name"].asString() == name)
+            return part;
+    }
+    return Json::Value();
+}
+
+int CountText(const Json::Value& value, const std::string& text)
+{
+    const std::string written = Json::FastWriter().write(value);
+    int count = 0;
+    for (size_t at = written.find(text); at != std::string::npos; at = written.find(text, at + 1))
+        ++count;
+    return count;
+}
+
+class ApplyQueuedChangesTest : public HostFixture {
+protected:
+    // 1, 2 doors of "Door 90", 3 a wall, 4 an object of "Door 90", 5 a window without library part.
+    void SetUp() override
+    {
+        HostFixture::SetUp();
+        Json::Value project = BaseProject();
+        project["elements"].append(ElementJson(1, 5, "Door", "IfcDoor", 1));
+        project["elements"].append(ElementJson(2, 5, "Door", "IfcDoor", 1));
+        project["elements"].append(ElementJson(3, 1, "Wall", "IfcWall"));
+        project["elements"].append(ElementJson(4, 6, "Chair", "IfcFurniture", 1));
+        project["libparts"].append(LibPartJson(2, "Existing Product", 3, "c:\\Users\\Public\\Library", 1));
+        Load(project);
+    }
+
+    std::filesystem::path NativeProductFolder() const
+    {
+        return std::filesystem::path(host->GetRoot()) / "c/Users/user/AppData/Roaming/Quandrel";
+    }
+};
+
+TEST_F(ApplyQueuedChangesTest, ImportReachesTheModelThroughIdleEvents)
+{
+    Select({ 1 });
+    ASSERT_EQ(Import(DoorRequest("Tür Eiche 90", "Holzbau Müller")), "\"1 element has been modified.\"");
+    EXPECT_EQ(DrainQueues(), 3);
+
+    const Json::Value door = Element(1);
+    EXPECT_EQ(door["properties"]["Model"].asString(), "Tür Eiche 90");
+    EXPECT_EQ(door["properties"]["Manufacturer"].asString(), "Holzbau Müller");
+    ASSERT_EQ(door["ifc"].size(), 1u);
+    EXPECT_EQ(door["ifc"][0]["name"].asString(), "Türen FireRating");
+    EXPECT_EQ(door["ifc"][0]["pset"].asString(), "Pset_DoorCommon");
+
+    const Json::Value parts = host->DumpLibParts();
+    const Json::Value copy = FindLibPart(parts, "Tür Eiche 90");
+    ASSERT_FALSE(copy.isNull());
+    const Json::Value source = FindLibPart(parts, "Door 90");
+    EXPECT_EQ(door["libPart"], copy["index"]);
+    EXPECT_EQ(copy["folder"].asString(), std::string(ProductFolder) + "\\Holzbau Müller");
+    EXPECT_EQ(copy["type"], source["type"]);
+    EXPECT_EQ(copy["flags"], source["flags"]);
+    EXPECT_EQ(copy["idText"], source["idText"]);
+    EXPECT_EQ(copy["sections"], source["sections"]);
+    EXPECT_TRUE(std::filesystem::is_directory(NativeProductFolder() / "Holzbau Müller"));
+    EXPECT_EQ(CountText(host->DumpLibraries(), "Quandrel"), 1);
+
+    EXPECT_EQ(host->GetUndoSteps(), (std::vector<std::string> { "Quandrel", "Quandrel", "Quandrel" }));
+    EXPECT_EQ(CountReportLines(SuccessText), 1);
+    EXPECT_TRUE(host->GetReport().back().alert);
+    EXPECT_EQ(BMGetLiveHandleCount(), 0);
+}
+
+TEST_F(ApplyQueuedChangesTest, OneEntryPerIdleEventIfcFirstLastQueuedFirst)
+{
+    Select({ 1, 2 });
+    Import(DoorRequest("Tür Eiche 90", "Holzbau Müller"));
+    ApplyNextQueuedChange();
+    EXPECT_EQ(Element(2)["ifc"].size(), 1u);
+    EXPECT_EQ(Element(1)["ifc"].size(), 0u);
+    EXPECT_EQ(Element(2)["properties"]["Model"].asString(), "");
+    ApplyNextQueuedChange();
+    EXPECT_EQ(Element(1)["ifc"].size(), 1u);
+    EXPECT_EQ(host->GetUndoSteps().size(), 2u);
+    EXPECT_EQ(CountReportLines(SuccessText), 0);
+}
+
+TEST_F(ApplyQueuedChangesTest, IdleEventWithTheFlagTakenDoesNothing)
+{
+    Select({ 1 });
+    Import(DoorRequest("Tür Eiche 90", "Holzbau Müller"));
+    TakeQueueBusy();
+    ApplyNextQueuedChange();
+    ReleaseQueueBusy();
+    EXPECT_EQ(IfcQueue().size(), 1u);
+    EXPECT_TRUE(host->GetUndoSteps().empty());
+    EXPECT_EQ(CountReportLines(SuccessText), 0);
+}
+
+TEST_F(ApplyQueuedChangesTest, EmptyQueuesGiveNoStepAndNoMessage)
+{
+    ApplyNextQueuedChange();
+    EXPECT_TRUE(host->GetUndoSteps().empty());
+    EXPECT_TRUE(host->GetReport().empty());
+}
+
+TEST_F(ApplyQueuedChangesTest, EmptyIfcEntryIsRemovedWithoutStepButStillEndsWithTheMessage)
+{
+    TakeQueueBusy();
+    FindOrAppendEntry(pendingIfcProperties, ElementApiGuid(1));
+    ReleaseQueueBusy();
+    ApplyNextQueuedChange();
+    EXPECT_TRUE(IfcQueue().empty());
+    EXPECT_TRUE(host->GetUndoSteps().empty());
+    EXPECT_EQ(CountReportLines(SuccessText), 1);
+}
+
+TEST_F(ApplyQueuedChangesTest, TwoImportsBeforeApplyingFirstValuesAndLastLibraryPart)
+{
+    Select({ 1 });
+    Import(DoorRequest("Tür Eiche 90", "Holzbau Müller"));
+    Import(DoorRequest("Existing Product", "Tischlerei"));
+    DrainQueues();
+    const Json::Value door = Element(1);
+    EXPECT_EQ(door["properties"]["Model"].asString(), "Tür Eiche 90");
+    EXPECT_EQ(door["properties"]["Manufacturer"].asString(), "Holzbau Müller");
+    EXPECT_EQ(door["libPart"].asInt(), 2);
+}
+
+TEST_F(ApplyQueuedChangesTest, ExistingLibraryPartIsUsedWithoutDuplication)
+{
+    Select({ 1 });
+    const Json::Value librariesBefore = host->DumpLibraries();
+    const Json::Value partsBefore = host->DumpLibParts();
+    Import(DoorRequest("Existing Product", "Holzbau Müller"));
+    DrainQueues();
+    EXPECT_EQ(Element(1)["libPart"].asInt(), 2);
+    EXPECT_EQ(host->DumpLibParts(), partsBefore);
+    EXPECT_EQ(host->DumpLibraries(), librariesBefore);
+    EXPECT_FALSE(std::filesystem::exists(NativeProductFolder()));
+}
+
+TEST_F(ApplyQueuedChangesTest, ProductFolderIsListedOnceAndSuppliersGetTheirOwnFolders)
+{
+    Select({ 1 });
+    Import(DoorRequest("Tür A", "Holzbau Müller"));
+    DrainQueues();
+    Select({ 2 });
+    Import(DoorRequest("Tür B", "Tischlerei"));
+    DrainQueues();
+    Select({ 4 });
+    Import(DoorRequest("Stuhl C", "Tischlerei", "IfcFurniture"));
+    DrainQueues();
+    EXPECT_EQ(CountText(host->DumpLibraries(), "Quandrel"), 1);
+    const Json::Value parts = host->DumpLibParts();
+    EXPECT_EQ(FindLibPart(parts, "Tür A")["folder"].asString(), std::string(ProductFolder) + "\\Holzbau Müller");
+    EXPECT_EQ(FindLibPart(parts, "Tür B")["folder"].asString(), std::string(ProductFolder) + "\\Tischlerei");
+    EXPECT_EQ(FindLibPart(parts, "Stuhl C")["folder"].asString(), std::string(ProductFolder) + "\\Tischlerei");
+    EXPECT_EQ(Element(4)["libPart"], FindLibPart(parts, "Stuhl C")["index"]);
+}
+
+TEST_F(ApplyQueuedChangesTest, ElementOfOtherTypeIsWrittenBackUnchanged)
+{
+    Select({ 3 });
+    Import(DoorRequest("Wand X", "Holzbau Müller", "IfcWall"));
+    const Json::Value wallBefore = Element(3);
+    DrainQueues();
+    const Json::Value wall = Element(3);
+    EXPECT_FALSE(wall.isMember("libPart"));
+    EXPECT_EQ(wall["type"], wallBefore["type"]);
+    EXPECT_EQ(host->GetUndoSteps().size(), 3u);
+}
+
+TEST_F(ApplyQueuedChangesTest, PropertyValueEntryWithoutDefinitionsStillRunsItsStep)
+{
+    Json::Value project = BaseProject();
+    project["propertyDefinitions"] = Json::Value(Json::arrayValue);
+    project["elements"].append(ElementJson(1, 5, "Door", "IfcDoor", 1));
+    Load(project);
+    GS::Array<API_Guid> selection { ElementApiGuid(1) };
+    QueueModelAndManufacturer(selection, "Tür", "Müller");
+    ApplyNextQueuedChange();
+    EXPECT_EQ(host->GetUndoSteps().size(), 1u);
+    EXPECT_TRUE(ACQueue().empty());
+}
+
+TEST_F(ApplyQueuedChangesTest, NoLibraryPartFoundOrMadeLeavesTheElementsPart)
+{
+    const auto setLibPart = [](Int32 index) {
+        return HostRunUndoableCommand(GS::UniString("Test", CC_UTF8), [index] {
+            SetElementLibPart(ElementApiGuid(1), index);
+            return NoError;
+        });
+    };
+    setLibPart(0);
+    EXPECT_EQ(Element(1)["libPart"].asInt(), 1);
+    setLibPart(2);
+    EXPECT_EQ(Element(1)["libPart"].asInt(), 2);
+}
+
+TEST_F(ApplyQueuedChangesTest, OverlongProductNameIsSearchedCutToWhatTheRecordHolds)
+{
+    const std::string cutName(API_UniLongNameLen - 1, 'x');
+    Json::Value project = BaseProject();
+    project["elements"].append(ElementJson(1, 5, "Door", "IfcDoor", 1));
+    project["libparts"].append(LibPartJson(7, cutName.c_str(), 2, "c:\\Users\\Public\\Library", 1));
+    Load(project);
+    Select({ 1 });
+    Import(DoorRequest(std::string(300, 'x'), "Holzbau Müller"));
+    DrainQueues();
+    EXPECT_EQ(Element(1)["libPart"].asInt(), 7);
+}
+
+TEST_F(ApplyQueuedChangesTest, OverlongProductNameWithoutPartIsHandledSafely)
+{
+    Select({ 1 });
+    Import(DoorRequest(std::string(1000, 'y'), "Holzbau Müller"));
+    DrainQueues();
+    // Whether the host can save a part of the cut name is its own matter; the element keeps a valid part.
+    const Json::Value door = Element(1);
+    EXPECT_EQ(door["properties"]["Model"].asString(), std::string(1000, 'y'));
+    EXPECT_NE(door["libPart"].asInt(), 0);
+}
+
+TEST(SetLibPartName, CutsWithoutSplittingASurrogatePair)
+{
+    API_LibPart part;
+    std::memset(&part, 0xAB, sizeof(part));
+    std::u16string name(API_UniLongNameLen - 2, u'a');
+    name += u"🚪🚪";   // the first pair straddles the last place
+    ModelBridge::SetLibPartName(part, GS::UniString(name));
+    EXPECT_EQ(std::u16string(part.partName), std::u16string(API_UniLongNameLen - 2, u'a'));
+    EXPECT_EQ(static_cast<unsigned char>(part.partFlags[0]), 0xAB);
+}
+
+class UnusableSupplierNames : public ApplyQueuedChangesTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(UnusableSupplierNames, NothingIsMadeOutsideTheProductFolder)
+{
+    Select({ 1 });
+    Import(DoorRequest("Tür Eiche 90", GetParam()));
+    DrainQueues();
+    for (const Json::Value& part : host->DumpLibParts()) {
+        const std::string folder = part["folder"].asString();
+        EXPECT_TRUE(folder.empty() || folder == "c:\\Users\\Public\\Library") << GetParam() << ": " << folder;
+    }
+    // The product folder is listed but holds no supplier folder, and nothing appeared beside it.
+    if (std::filesystem::exists(NativeProductFolder())) {
+        EXPECT_TRUE(std::filesystem::is_empty(NativeProductFolder())) << GetParam();
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(NativeProductFolder().parent_path()))
+        EXPECT_EQ(entry.path().filename(), "Quandrel") << GetParam();
+    EXPECT_EQ(Element(1)["properties"]["Manufacturer"].asString(), GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, UnusableSupplierNames, ::testing::Values(
+    "..", ".", "../Evil", "..\\Evil", "Evil/Sub", "c:\\Evil", "c:", "D:Evil", "Müller?", "A<B", "Trailing.", "Trailing ",
+    "CON", "nul.txt", "", "Tab\tSupplier"));
+
+TEST(PrepareLibPartFolder, PlainNamesAreUsable)
+{
+    for (const char* name : { "Holzbau Müller", "A.B", "..Dots inside..x", "COM10", "Console" })
+        EXPECT_TRUE(ModelBridge::IsPlainFolderName(GS::UniString(name, CC_UTF8))) << name;
+}
+
+}

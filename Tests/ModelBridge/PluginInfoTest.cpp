@@ -1,0 +1,41 @@
+// getPluginData: the reply text and its trace.
+#include "ModelBridgeFixture.hpp"
+#include "PluginInfo.hpp"
+#include "RequestHandlers.hpp"
+
+using namespace ModelBridgeTest;
+
+namespace {
+
+class PluginInfoTest : public HostFixture {};
+
+TEST_F(PluginInfoTest, ReplyIsCompactSortedAndWithoutLineFeed)
+{
+    Load(BaseProject());
+    std::string reply = "left over from before";
+    GetPluginData(reply);
+    EXPECT_EQ(reply, "{\"source\":{\"PluginVersion\":\"1.6\",\"Software\":\"ARCHICAD\",\"Version\":\"ArchiCad21.000000\","
+                     "\"language\":\"de-DE\",\"plugin\":true}}");
+}
+
+TEST_F(PluginInfoTest, ReplyIsTracedInTheReportWindowWithoutAlert)
+{
+    Load(BaseProject());
+    std::string reply;
+    GetPluginData(reply);
+    const std::vector<HostSim::ReportLine> report = host->GetReport();
+    ASSERT_EQ(report.size(), 2u);
+    EXPECT_EQ(report[0].text, "- - - - - - - - - -\nResponse to GetPluginData:");
+    EXPECT_EQ(report[1].text, reply);
+    EXPECT_FALSE(report[0].alert);
+    EXPECT_FALSE(report[1].alert);
+}
+
+TEST_F(PluginInfoTest, WithoutHostLanguageIsEmptyNotGarbage)
+{
+    // No host at all: the resource read fails and leaves nothing behind.
+    SetImportedFuncAddrs(API_InterfaceFormat, nullptr);
+    EXPECT_EQ(BuildPluginInfo()["language"], Json::Value(""));
+}
+
+}
