@@ -36,7 +36,7 @@ using MainRoad = EndToEndFixture;
 
 TEST_F(MainRoad, MenuPreparesLibraryFolderAndOpensIniHomePage)
 {
-    OpenPalette();
+    ASSERT_NO_FATAL_FAILURE(OpenPalette());
     const std::string folder = "c:\\Users\\" + Win32Stub::GetUserName() + "\\AppData\\Roaming\\QuandrelTest";
     EXPECT_TRUE(std::filesystem::is_directory(NativePath(folder)));
     EXPECT_NE(host->DumpLibraries().toStyledString().find("QuandrelTest"), std::string::npos);
@@ -59,7 +59,7 @@ TEST_F(MainRoad, MenuPreparesLibraryFolderAndOpensIniHomePage)
 
 TEST_F(MainRoad, GetPluginDataResolvesWithPluginInfo)
 {
-    OpenPalette();
+    ASSERT_NO_FATAL_FAILURE(OpenPalette());
     EXPECT_EQ(CallPlugin("getPluginData()"),
               R"({"source":{"PluginVersion":"1.6","Software":"ARCHICAD","Version":"ArchiCad21.000000",)"
               R"("language":"de-DE","plugin":true}})");
@@ -67,7 +67,7 @@ TEST_F(MainRoad, GetPluginDataResolvesWithPluginInfo)
 
 TEST_F(MainRoad, CallSearchWithSelectionAndWithNone)
 {
-    OpenPalette();
+    ASSERT_NO_FATAL_FAILURE(OpenPalette());
     std::string error;
     ASSERT_TRUE(host->Select({ Door1, Wall3 }, &error)) << error;
     const std::string reply = CallPlugin("callSearch()");
@@ -84,7 +84,7 @@ TEST_F(MainRoad, CallSearchWithSelectionAndWithNone)
 
 TEST_F(MainRoad, ConfirmedImportAppliedOneUndoStepPerIdleEvent)
 {
-    OpenPalette();
+    ASSERT_NO_FATAL_FAILURE(OpenPalette());
     std::string error;
     ASSERT_TRUE(host->Select({ Door1, Door2 }, &error)) << error;
     host->QueueAlertAnswer(1);
@@ -112,7 +112,7 @@ TEST_F(MainRoad, ConfirmedImportAppliedOneUndoStepPerIdleEvent)
 
 TEST_F(MainRoad, CancelledImportChangesNothing)
 {
-    OpenPalette();
+    ASSERT_NO_FATAL_FAILURE(OpenPalette());
     std::string error;
     ASSERT_TRUE(host->Select({ Door1, Door2 }, &error)) << error;
     const Json::Value before = host->DumpElements();
@@ -125,7 +125,7 @@ TEST_F(MainRoad, CancelledImportChangesNothing)
 
 TEST_F(MainRoad, CefQuerySucceedsWithEmptyResponse)
 {
-    OpenPalette();
+    ASSERT_NO_FATAL_FAILURE(OpenPalette());
     const Json::Value response = Eval(R"(new Promise((resolve, reject) => window.cefQuery({
         request: "beliebig", persistent: false,
         onSuccess: (text) => resolve(text), onFailure: (code, message) => reject(new Error(message)) })))");
@@ -135,13 +135,13 @@ TEST_F(MainRoad, CefQuerySucceedsWithEmptyResponse)
 
 TEST_F(MainRoad, ProjectCloseEndsPaletteAndBrowserNextMenuOpensNewOnes)
 {
-    OpenPalette();
+    ASSERT_NO_FATAL_FAILURE(OpenPalette());
     HWND firstBrowser = host->FindBrowserWindow();
     host->SendProjectEvent(32);
     EXPECT_EQ(host->CountPalettes(), 0);
     EXPECT_EQ(host->FindBrowserWindow(), nullptr);
 
-    OpenPalette();
+    ASSERT_NO_FATAL_FAILURE(OpenPalette());
     EXPECT_EQ(host->CountPalettes(), 1);
     EXPECT_NE(host->FindBrowserWindow(), firstBrowser);
     EXPECT_EQ(CallPlugin("getPluginData()").substr(0, 10), R"({"source")");
@@ -149,7 +149,7 @@ TEST_F(MainRoad, ProjectCloseEndsPaletteAndBrowserNextMenuOpensNewOnes)
 
 TEST_F(MainRoad, UnloadLeavesNoProcessBehind)
 {
-    OpenPalette();
+    ASSERT_NO_FATAL_FAILURE(OpenPalette());
     EXPECT_GT(CountProcessesOfDrive(), 0);   // Chromium and the render executable run
     host->UnloadAddOns();
     EXPECT_TRUE(host->RunUntil([&] { return CountProcessesOfDrive() == 0; }, CallTimeoutMs))
