@@ -1,0 +1,634 @@
+#include "Browser/BrowserProcess.hpp"
+
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <future>
+
+#include "Browser/BrowserFrame.hpp"
+#include "Common/CommandLineImpl.hpp"
+#include "Common/Json.hpp"
+#include "Common/Log.hpp"
+#include "Common/ProcessMessageImpl.hpp"
+#include "Common/Utf.hpp"
+#include "Common/Wire.hpp"
+#include "Win32Stub.hpp"
+
+namespace cefstandin {
+namespace {
+
+std::mutex gProcessMutex;
+std::shared_ptr<BrowserProcess> gProcess;  // guarded by gProcessMutex
+
+constexpr const char* kTargetMarker = "about:blank#cefstandin-";
+
+bool StartsWith(const std::string& s, std::string_view prefix) { return s.rfind(prefix, 0) == 0; }
+
+// Session events the render process needs (it enables these domains).
+bool ForRenderer(const std::string& method) {
+  return StartsWith(method, "Runtime.") || StartsWith(method, "Debugger.") || StartsWith(method, "Page.");
+}
+
+cef_termination_status_t TerminationStatus(int waitStatus) {
+  if (WIFSIGNALED(waitStatus)) return WTERMSIG(waitStatus) == SIGKILL ? TS_PROCESS_WAS_KILLED : TS_PROCESS_CRASHED;
+  return TS_ABNORMAL_TERMINATION;
+}
+
+CefRefPtr<CefLifeSpanHandler> LifeSpanOf(CefRefPtr<BrowserImpl> browser) {
+  auto client = browser->GetClient();
+  return client ? client->GetLifeSpanHandler() : nullptr;
+}
+
+}  // namespace
+
+std::shared_ptr<BrowserProcess> BrowserProcess::Current() {
+  std::lock_guard lock(gProcessMutex);
+  return gProcess;
+}
+
+bool BrowserProcess::Initialize(const Config& config, CefRefPtr<CefApp> app) {
+  std::shared_ptr<BrowserProcess> process;
+  {
+    std::lock_guard lock(gProcessMutex);
+    if (gProcess) return false;
+    process.reset(new BrowserProcess(config, std::move(app)));
+    gProcess = process;
+  }
+  if (process->Start()) return true;
+  Shutdown();
+  return false;
+}
+
+void BrowserProcess::Shutdown() {
+  std::shared_ptr<BrowserProcess> process;
+  {
+    std::lock_guard lock(gProcessMutex);
+    process.swap(gProcess);
+  }
+  if (process) process->Stop();
+}
+
+bool BrowserProcess::Start() {
+  ui_.Start();
+  auto self = weak_from_this();
+  const bool launched = cdp_.Launch(
+      config_.chromiumPath, config_.chromiumArgs,
+      [self](const Json::Value& message, const std::string& raw) {
+        if (auto p = self.lock()) p->OnCdpMessage(message, raw);
+      },
+      [self] {
+        if (auto p = self.lock()) p->OnChromiumClosed();
+      });
+  if (!launched) return false;
+  Json::Value discover(Json::objectValue);
+  discover["discover"] = true;
+  Json::Value autoAttach(Json::objectValue);
+  autoAttach["autoAttach"] = true;
+  autoAttach["waitForDebuggerOnStart"] = true;
+  autoAttach["flatten"] = true;
+  for (auto& [method, params] : {std::pair{"Target.setDiscoverTargets", discover},
+                                 std::pair{"Target.setAutoAttach", autoAttach}}) {
+    auto response = cdp_.Call(method, params, "", 60000);
+    if (!response || response->isMember("error")) {
+      Log(std::string("Chromium does not answer ") + method);
+      return false;
+    }
+  }
+  Log("chromium started, pid " + std::to_string(cdp_.Pid()));
+  PostUi([app = app_] {
+    if (auto handler = app ? app->GetBrowserProcessHandler() : nullptr) handler->OnContextInitialized();
+  });
+  return true;
+}
+
+void BrowserProcess::Stop() {
+  {
+    std::lock_guard lock(mutex_);
+    shuttingDown_ = true;
+  }
+  {
+    std::lock_guard lock(rendererMutex_);
+    if (renderer_) renderer_->Stop(3000);
+    for (auto& dead : deadRenderers_) dead->Stop(0);
+  }
+  cdp_.Close(5000);
+  std::map<int, int> listeners;
+  {
+    std::lock_guard lock(mutex_);
+    listeners.swap(windowListeners_);
+  }
+  for (const auto& [id, listener] : listeners) Win32Stub::RemoveWindowListener(listener);
+  // Browsers still open: their windows go, and their clients are released on
+  // the UI thread as CEF would.
+  for (auto& browser : AllBrowsers()) {
+    if (browser->HasWindow() && browser->GetWindowHandle()) Win32Stub::DestroyWindowEntry(browser->GetWindowHandle());
+    browser->MarkClosed();
+  }
+  PostUi([browsers = AllBrowsers()] {
+    for (auto& b : browsers) b->DropClient();
+  });
+  ui_.Stop();
+  {
+    std::lock_guard lock(mutex_);
+    browsers_.clear();
+  }
+  {
+    std::lock_guard lock(rendererMutex_);
+    renderer_.reset();
+    deadRenderers_.clear();
+  }
+  app_ = nullptr;
+  if (!config_.tempUserDataDir.empty()) {
+    std::error_code ignored;
+    std::filesystem::remove_all(config_.tempUserDataDir, ignored);
+  }
+  Log("shut down");
+}
+
+// ---------------------------------------------------------------- browsers
+
+HWND BrowserProcess::CreateWindowFor(const CefWindowInfo& windowInfo, int id) {
+  const RECT rect{windowInfo.x, windowInfo.y, windowInfo.x + windowInfo.width, windowInfo.y + windowInfo.height};
+  const CefString name(&windowInfo.window_name);
+  HWND window = Win32Stub::CreateWindowEntry(windowInfo.parent_window, rect, name.ToString16(),
+                                             static_cast<long>(windowInfo.style));
+  if (!window) return nullptr;
+  std::weak_ptr<BrowserProcess> self = weak_from_this();
+  Win32Stub::SetWindowService(window, "eval", [self, id](const std::string& script, int timeoutMs) {
+    auto process = self.lock();
+    auto browser = process ? process->ById(id) : nullptr;
+    if (!browser) return std::string(R"({"error":"no browser"})");
+    return process->Evaluate(browser, script, timeoutMs);
+  });
+  const int listener = Win32Stub::AddWindowListener(window, [self, id](HWND, Win32Stub::WindowEvent event) {
+    auto process = self.lock();
+    auto browser = process ? process->ById(id) : nullptr;
+    if (!browser) return;
+    if (event == Win32Stub::WindowEvent::Resized) {
+      browser->ApplyViewport();
+    } else if (event == Win32Stub::WindowEvent::Destroyed) {
+      browser->WindowGone();
+      process->RequestClose(browser, true);
+    }
+  });
+  std::lock_guard lock(mutex_);
+  windowListeners_[id] = listener;
+  return window;
+}
+
+CefRefPtr<BrowserImpl> BrowserProcess::CreateBrowser(const CefWindowInfo& windowInfo, CefRefPtr<CefClient> client,
+                                                     const std::string& url) {
+  if (!client) return nullptr;
+  if (windowInfo.parent_window && !IsWindow(windowInfo.parent_window)) return nullptr;
+  int id;
+  {
+    std::lock_guard lock(mutex_);
+    if (shuttingDown_) return nullptr;
+    id = nextBrowserId_++;
+  }
+  HWND window = CreateWindowFor(windowInfo, id);
+  CefRefPtr<BrowserImpl> browser = new BrowserImpl(id, client, false, window);
+  if (!url.empty()) browser->SetPendingLoad({PendingLoad::Navigate, url});
+  {
+    std::lock_guard lock(mutex_);
+    browsers_[id] = browser;
+  }
+  Json::Value params(Json::objectValue);
+  params["url"] = kTargetMarker + std::to_string(id);
+  std::weak_ptr<BrowserProcess> self = weak_from_this();
+  cdp_.Send("Target.createTarget", params, "", [self, browser](const Json::Value& response) {
+    auto process = self.lock();
+    if (!process) return;
+    const std::string target = response["result"]["targetId"].asString();
+    if (!target.empty()) {
+      if (browser->TargetId().empty()) browser->SetTarget(target);
+      return;
+    }
+    Log("page creation failed: " + WriteJson(response["error"]));
+    process->PostUi([process, browser] { process->FinishClose(browser); });
+  });
+  Log("browser " + std::to_string(id) + " created");
+  return browser;
+}
+
+void BrowserProcess::RequestClose(CefRefPtr<BrowserImpl> browser, bool force) {
+  auto self = shared_from_this();
+  PostUi([self, browser, force] {
+    if (browser->Closing()) {
+      // Closing already; a destroyed window ends a DoClose that kept it.
+      if (!browser->HasWindow() && browser->MarkTargetCloseSent()) {
+        self->cdp_.Send("Target.closeTarget", [&] {
+          Json::Value p(Json::objectValue);
+          p["targetId"] = browser->TargetId();
+          return p;
+        }());
+      }
+      return;
+    }
+    browser->MarkClosing();
+    Log("browser " + std::to_string(browser->GetIdentifier()) + " closing" + (force ? " (forced)" : ""));
+    auto lifeSpan = LifeSpanOf(browser);
+    const bool clientCloses = lifeSpan && lifeSpan->DoClose(browser);
+    if (clientCloses && browser->HasWindow()) return;  // the window's destruction goes on
+    const std::string target = browser->TargetId();
+    if (target.empty()) {
+      self->FinishClose(browser);
+      return;
+    }
+    if (!browser->MarkTargetCloseSent()) return;
+    Json::Value params(Json::objectValue);
+    params["targetId"] = target;
+    self->cdp_.Send("Target.closeTarget", params, "", [self, browser](const Json::Value& response) {
+      if (response.isNull() || response.isMember("error")) self->PostUi([self, browser] { self->FinishClose(browser); });
+    });
+  });
+}
+
+void BrowserProcess::FinishClose(CefRefPtr<BrowserImpl> browser, bool notify) {
+  if (!browser->MarkClosed()) return;
+  const int id = browser->GetIdentifier();
+  browser->SetSession("");
+  browser->SetReady(false);
+  {
+    Json::Value control(Json::objectValue);
+    control["t"] = "detach";
+    control["b"] = id;
+    std::lock_guard lock(rendererMutex_);
+    if (renderer_) renderer_->SendControl(control);
+  }
+  if (notify && browser->Created()) {
+    if (auto lifeSpan = LifeSpanOf(browser)) lifeSpan->OnBeforeClose(browser);
+  }
+  int listener = 0;
+  {
+    std::lock_guard lock(mutex_);
+    if (auto it = windowListeners_.find(id); it != windowListeners_.end()) {
+      listener = it->second;
+      windowListeners_.erase(it);
+    }
+  }
+  if (listener) Win32Stub::RemoveWindowListener(listener);
+  if (browser->HasWindow() && browser->GetWindowHandle()) {
+    browser->WindowGone();
+    Win32Stub::DestroyWindowEntry(browser->GetWindowHandle());
+  }
+  Unregister(id);
+  browser->DropClient();
+  Log("browser " + std::to_string(id) + " closed");
+}
+
+void BrowserProcess::Load(CefRefPtr<BrowserImpl> browser, PendingLoad load) {
+  if (browser->Closing()) return;
+  browser->SetPendingLoad(std::move(load));
+  const std::string session = browser->SessionId();
+  if (!session.empty()) {
+    if (browser->IsReady()) StartPendingLoad(browser);
+    return;  // otherwise it starts when the render process is ready
+  }
+  const std::string target = browser->TargetId();
+  if (target.empty()) return;  // still being created: loads when ready
+  // No render process serves the page (it ended): start one and attach anew.
+  if (!EnsureRenderer()) return;
+  Json::Value params(Json::objectValue);
+  params["targetId"] = target;
+  params["flatten"] = true;
+  cdp_.Send("Target.attachToTarget", params);
+}
+
+void BrowserProcess::StartPendingLoad(CefRefPtr<BrowserImpl> browser) {
+  const PendingLoad load = browser->TakePendingLoad();
+  const std::string session = browser->SessionId();
+  if (load.kind == PendingLoad::Navigate) {
+    Json::Value params(Json::objectValue);
+    params["url"] = load.url;
+    cdp_.Send("Page.navigate", params, session);
+  } else if (load.kind == PendingLoad::Reload) {
+    cdp_.Send("Page.reload", Json::Value(Json::objectValue), session);
+  }
+}
+
+bool BrowserProcess::SendProcessMessage(int browserId, const Json::Value& wireMessage) {
+  Json::Value control(Json::objectValue);
+  control["t"] = "pm";
+  control["b"] = browserId;
+  control["m"] = wireMessage;
+  std::lock_guard lock(rendererMutex_);
+  return renderer_ && renderer_->Alive() && renderer_->SendControl(control);
+}
+
+std::string BrowserProcess::Evaluate(CefRefPtr<BrowserImpl> browser, const std::string& script, int timeoutMs) {
+  const auto error = [](const std::string& text) {
+    Json::Value e(Json::objectValue);
+    e["error"] = text;
+    return WriteJson(e);
+  };
+  const std::string session = browser->SessionId();
+  if (session.empty()) return error("the page has no render process");
+  Json::Value params(Json::objectValue);
+  params["expression"] = script;
+  params["awaitPromise"] = true;
+  params["returnByValue"] = true;
+  params["userGesture"] = true;
+  auto response = cdp_.Call("Runtime.evaluate", params, session, timeoutMs > 0 ? timeoutMs : 10000);
+  if (!response) return error("timeout");
+  if (response->isMember("error")) return error((*response)["error"]["message"].asString());
+  const Json::Value& result = (*response)["result"];
+  if (result.isMember("exceptionDetails")) {
+    const Json::Value& details = result["exceptionDetails"];
+    const std::string description = details["exception"]["description"].asString();
+    return error(description.empty() ? details["text"].asString() : description);
+  }
+  return WriteJson(result["result"].isMember("value") ? result["result"]["value"] : Json::Value());
+}
+
+// ---------------------------------------------------------------- tables
+
+CefRefPtr<BrowserImpl> BrowserProcess::BySession(const std::string& sessionId) {
+  if (sessionId.empty()) return nullptr;
+  for (auto& b : AllBrowsers())
+    if (b->SessionId() == sessionId) return b;
+  return nullptr;
+}
+
+CefRefPtr<BrowserImpl> BrowserProcess::ByTarget(const std::string& targetId) {
+  if (targetId.empty()) return nullptr;
+  for (auto& b : AllBrowsers())
+    if (b->TargetId() == targetId) return b;
+  return nullptr;
+}
+
+CefRefPtr<BrowserImpl> BrowserProcess::ById(int id) {
+  std::lock_guard lock(mutex_);
+  auto it = browsers_.find(id);
+  return it == browsers_.end() ? nullptr : it->second;
+}
+
+std::vector<CefRefPtr<BrowserImpl>> BrowserProcess::AllBrowsers() {
+  std::lock_guard lock(mutex_);
+  std::vector<CefRefPtr<BrowserImpl>> all;
+  for (auto& [id, b] : browsers_) all.push_back(b);
+  return all;
+}
+
+void BrowserProcess::Unregister(int id) {
+  std::lock_guard lock(mutex_);
+  browsers_.erase(id);
+}
+
+// ---------------------------------------------------------------- Chromium's messages
+
+void BrowserProcess::OnCdpMessage(const Json::Value& message, const std::string& raw) {
+  const std::string sessionId = message.get("sessionId", "").asString();
+  if (message.isMember("id")) {  // a response to the render process's command
+    if (!sessionId.empty() && !BySession(sessionId)) return;
+    std::lock_guard lock(rendererMutex_);
+    if (renderer_) renderer_->SendCdp(raw);
+    return;
+  }
+  const std::string method = message["method"].asString();
+  const Json::Value& params = message["params"];
+  if (!sessionId.empty()) {
+    auto browser = BySession(sessionId);
+    if (!browser) return;
+    OnSessionEvent(browser, method, params);
+    if (ForRenderer(method)) {
+      std::lock_guard lock(rendererMutex_);
+      if (renderer_) renderer_->SendCdp(raw);
+    }
+    return;
+  }
+  if (method == "Target.attachedToTarget") {
+    OnAttached(params);
+  } else if (method == "Target.detachedFromTarget") {
+    OnTargetGone("", params["sessionId"].asString());
+  } else if (method == "Target.targetDestroyed") {
+    OnTargetGone(params["targetId"].asString(), "");
+  } else if (method == "Target.targetInfoChanged") {
+    OnTargetInfoChanged(params["targetInfo"]);
+  }
+}
+
+void BrowserProcess::OnAttached(const Json::Value& params) {
+  const Json::Value& info = params["targetInfo"];
+  const std::string sessionId = params["sessionId"].asString();
+  const std::string targetId = info["targetId"].asString();
+  const std::string url = info["url"].asString();
+  if (info["type"].asString() != "page") {
+    ReleaseForeignTarget(sessionId);
+    return;
+  }
+  CefRefPtr<BrowserImpl> browser;
+  if (StartsWith(url, kTargetMarker)) browser = ById(std::atoi(url.c_str() + std::strlen(kTargetMarker)));
+  if (!browser) browser = ByTarget(targetId);
+  if (browser) {
+    if (browser->Closing()) {
+      ReleaseForeignTarget(sessionId);
+      return;
+    }
+    browser->SetTarget(targetId);
+    browser->SetSession(sessionId);
+    AttachToRenderer(browser, sessionId, false);
+    if (!browser->Created()) {
+      browser->MarkCreated();
+      PostUi([browser] {
+        if (auto lifeSpan = LifeSpanOf(browser)) lifeSpan->OnAfterCreated(browser);
+      });
+    }
+    return;
+  }
+  if (auto opener = ByTarget(info.get("openerId", "").asString()); opener && !opener->Closing()) {
+    CreatePopup(opener, info, sessionId);
+    return;
+  }
+  ReleaseForeignTarget(sessionId);
+}
+
+void BrowserProcess::ReleaseForeignTarget(const std::string& sessionId) {
+  cdp_.Send("Runtime.runIfWaitingForDebugger", Json::Value(Json::objectValue), sessionId);
+  Json::Value params(Json::objectValue);
+  params["sessionId"] = sessionId;
+  cdp_.Send("Target.detachFromTarget", params);
+}
+
+void BrowserProcess::CreatePopup(CefRefPtr<BrowserImpl> opener, const Json::Value& info,
+                                 const std::string& sessionId) {
+  int id;
+  {
+    std::lock_guard lock(mutex_);
+    if (shuttingDown_) return;
+    id = nextBrowserId_++;
+  }
+  CefWindowInfo windowInfo;
+  windowInfo.SetAsPopup(nullptr, CefString());
+  HWND window = CreateWindowFor(windowInfo, id);
+  CefRefPtr<BrowserImpl> popup = new BrowserImpl(id, opener->GetClient(), true, window);
+  popup->SetTarget(info["targetId"].asString());
+  popup->SetSession(sessionId);
+  popup->SetMainUrl(info["url"].asString());
+  popup->MarkCreated();
+  {
+    std::lock_guard lock(mutex_);
+    browsers_[id] = popup;
+  }
+  // At once: the opener's page may wait for the popup's page to start.
+  AttachToRenderer(popup, sessionId, true);
+  auto self = shared_from_this();
+  const std::string url = info["url"].asString();
+  PostUi([self, opener, popup, url] {
+    auto lifeSpan = LifeSpanOf(popup);
+    if (!lifeSpan) return;
+    CefWindowInfo popupWindow;
+    popupWindow.SetAsPopup(nullptr, CefString());
+    CefRefPtr<CefClient> client = popup->GetClient();
+    CefBrowserSettings settings;
+    bool noJavascriptAccess = false;
+    if (lifeSpan->OnBeforePopup(opener, opener->GetMainFrame(), url, CefString(), WOD_NEW_POPUP, true,
+                                CefPopupFeatures(), popupWindow, client, settings, &noJavascriptAccess)) {
+      // Refused: the popup goes without ever having been a browser of the client.
+      const std::string target = popup->TargetId();
+      self->FinishClose(popup, false);
+      Json::Value params(Json::objectValue);
+      params["targetId"] = target;
+      self->cdp_.Send("Target.closeTarget", params);
+      return;
+    }
+    lifeSpan->OnAfterCreated(popup);
+  });
+  Log("popup browser " + std::to_string(id) + " of browser " + std::to_string(opener->GetIdentifier()));
+}
+
+void BrowserProcess::OnTargetGone(const std::string& targetId, const std::string& sessionId) {
+  auto browser = targetId.empty() ? BySession(sessionId) : ByTarget(targetId);
+  if (!browser) return;
+  if (!sessionId.empty() && !browser->Closing()) return;  // a detach of ours (render process ended)
+  auto self = shared_from_this();
+  if (!browser->Created()) {
+    PostUi([self, browser] { self->FinishClose(browser); });
+    return;
+  }
+  browser->MarkClosing();
+  PostUi([self, browser] { self->FinishClose(browser); });
+}
+
+void BrowserProcess::OnTargetInfoChanged(const Json::Value& info) {
+  auto browser = ByTarget(info["targetId"].asString());
+  if (!browser || browser->Closing()) return;
+  const std::string url = info["url"].asString();
+  if (StartsWith(url, kTargetMarker)) return;
+  const std::string title = info["title"].asString();
+  if (!browser->SetTitle(title)) return;
+  PostUi([browser, title] {
+    auto client = browser->GetClient();
+    if (auto display = client ? client->GetDisplayHandler() : nullptr) display->OnTitleChange(browser, title);
+  });
+}
+
+void BrowserProcess::OnSessionEvent(CefRefPtr<BrowserImpl> browser, const std::string& method,
+                                    const Json::Value& params) {
+  if (method == "Page.frameNavigated") {
+    const Json::Value& frame = params["frame"];
+    browser->SetFrameUrl(frame["id"].asString(), frame.get("parentId", "").asString(), frame["url"].asString());
+  } else if (method == "Page.frameDetached") {
+    browser->RemoveFrame(params["frameId"].asString());
+  } else if (method == "Runtime.executionContextCreated") {
+    const Json::Value& context = params["context"];
+    if (context["auxData"]["isDefault"].asBool())
+      browser->SetFrameContext(context["auxData"]["frameId"].asString(), context["id"].asInt());
+  } else if (method == "Page.loadEventFired") {
+    PostUi([browser] {
+      auto client = browser->GetClient();
+      if (auto load = client ? client->GetLoadHandler() : nullptr) load->OnLoadEnd(browser, browser->GetMainFrame(), 200);
+    });
+  }
+}
+
+void BrowserProcess::OnChromiumClosed() { Log("Chromium ended unexpectedly"); }
+
+// ---------------------------------------------------------------- render process
+
+bool BrowserProcess::EnsureRenderer() {
+  std::lock_guard lock(rendererMutex_);
+  {
+    std::lock_guard tableLock(mutex_);
+    if (shuttingDown_) return false;
+  }
+  if (renderer_ && renderer_->Alive()) return true;
+  if (renderer_) deadRenderers_.push_back(std::move(renderer_));
+  if (config_.renderExecutable.empty()) return false;
+  CefRefPtr<CommandLineImpl> commandLine = new CommandLineImpl();
+  commandLine->SetProgram(config_.renderExecutable);
+  if (auto handler = app_ ? app_->GetBrowserProcessHandler() : nullptr) handler->OnBeforeChildProcessLaunch(commandLine.get());
+  auto link = std::make_unique<RendererLink>();
+  std::weak_ptr<BrowserProcess> self = weak_from_this();
+  const bool started = link->Start(
+      config_.renderExecutable, commandLine->SwitchArgs(), &cdp_,
+      [self](const Json::Value& control) {
+        if (auto p = self.lock()) p->OnRendererControl(control);
+      },
+      [self](int status) {
+        if (auto p = self.lock()) p->OnRendererExit(status);
+      });
+  if (!started) return false;
+  renderer_ = std::move(link);
+  return true;
+}
+
+void BrowserProcess::AttachToRenderer(CefRefPtr<BrowserImpl> browser, const std::string& sessionId, bool popup) {
+  browser->SetReady(false);
+  if (!EnsureRenderer()) {
+    Log("no render process for browser " + std::to_string(browser->GetIdentifier()));
+    cdp_.Send("Runtime.runIfWaitingForDebugger", Json::Value(Json::objectValue), sessionId);
+    return;
+  }
+  Json::Value control(Json::objectValue);
+  control["t"] = "attach";
+  control["b"] = browser->GetIdentifier();
+  control["s"] = sessionId;
+  control["target"] = browser->TargetId();
+  control["popup"] = popup;
+  std::lock_guard lock(rendererMutex_);
+  if (renderer_) renderer_->SendControl(control);
+}
+
+void BrowserProcess::OnRendererControl(const Json::Value& control) {
+  const std::string type = control["t"].asString();
+  auto browser = ById(control["b"].asInt());
+  if (!browser) return;
+  if (type == "ready") {
+    browser->SetReady(true);
+    browser->ApplyViewport();
+    StartPendingLoad(browser);
+  } else if (type == "pm") {
+    auto message = DecodeProcessMessage(control["m"]);
+    PostUi([browser, message] {
+      if (auto client = browser->GetClient()) client->OnProcessMessageReceived(browser, PID_RENDERER, message);
+    });
+  }
+}
+
+void BrowserProcess::OnRendererExit(int waitStatus) {
+  const cef_termination_status_t status = TerminationStatus(waitStatus);
+  std::vector<CefRefPtr<BrowserImpl>> served;
+  for (auto& browser : AllBrowsers()) {
+    const std::string session = browser->SessionId();
+    if (session.empty()) continue;
+    browser->SetSession("");
+    browser->SetReady(false);
+    served.push_back(browser);
+    // The session ends: its pauses, scripts and domains go with it.
+    Json::Value params(Json::objectValue);
+    params["sessionId"] = session;
+    cdp_.Send("Target.detachFromTarget", params);
+  }
+  PostUi([served, status] {
+    for (auto& browser : served) {
+      if (browser->Closing()) continue;
+      auto client = browser->GetClient();
+      if (auto handler = client ? client->GetRequestHandler() : nullptr)
+        handler->OnRenderProcessTerminated(browser, status);
+    }
+  });
+}
+
+}  // namespace cefstandin

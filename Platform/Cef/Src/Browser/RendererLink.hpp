@@ -1,0 +1,62 @@
+#ifndef CEF_STANDIN_RENDERERLINK_HPP
+#define CEF_STANDIN_RENDERERLINK_HPP
+
+#include <json/json.h>
+
+#include <atomic>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Browser/ChildProcess.hpp"
+
+namespace cefstandin {
+
+class CdpClient;
+
+// The browser process's end of one render process: starts it with its socket,
+// relays its CDP commands to Chromium and hands its control messages on.
+// Send* may be called from any thread; callbacks run on the link's reader thread.
+class RendererLink {
+ public:
+  using ControlFn = std::function<void(const Json::Value& control)>;
+  // The render process has gone (waitStatus as from waitpid), not by Stop().
+  using ExitFn = std::function<void(int waitStatus)>;
+
+  RendererLink() = default;
+  RendererLink(const RendererLink&) = delete;
+  RendererLink& operator=(const RendererLink&) = delete;
+  ~RendererLink() { Stop(0); }
+
+  bool Start(const std::string& executable, const std::vector<std::string>& extraArgs, CdpClient* cdp,
+             ControlFn onControl, ExitFn onExit);
+  bool SendCdp(const std::string& raw);
+  bool SendControl(const Json::Value& control);
+  bool Alive() const { return alive_; }
+  pid_t Pid() const { return process_.Pid(); }
+  // Closes the socket (the render process ends on that), waits up to graceMs,
+  // kills it if needed and joins the reader. Not on the reader thread.
+  void Stop(int graceMs);
+
+ private:
+  bool Send(char kind, const std::string& payload);
+  void ReadLoop();
+
+  ChildProcess process_;  // waited for by the reader thread (exit) or Stop
+  std::mutex processMutex_;
+  int socket_ = -1;
+  int wakePipe_[2] = {-1, -1};
+  std::mutex writeMutex_;
+  std::thread reader_;
+  CdpClient* cdp_ = nullptr;  // not owned; outlives the link
+  ControlFn onControl_;
+  ExitFn onExit_;
+  std::atomic<bool> alive_{false};
+  std::atomic<bool> stopping_{false};
+};
+
+}  // namespace cefstandin
+
+#endif

@@ -1,0 +1,58 @@
+#ifndef CEF_STANDIN_V8CONTEXTIMPL_HPP
+#define CEF_STANDIN_V8CONTEXTIMPL_HPP
+
+#include <string>
+
+#include "Renderer/RenderBrowser.hpp"
+#include "include/cef_v8.h"
+
+namespace cefstandin {
+
+// One frame's main-world execution context (a CDP execution context id of a
+// page session). Main thread only. It holds its browser; the browser drops the
+// context when it goes, which ends the cycle.
+class V8ContextImpl : public CefV8Context {
+ public:
+  V8ContextImpl(CefRefPtr<RenderBrowser> browser, int contextId, std::string frameId, bool announceable)
+      : browser_(std::move(browser)), contextId_(contextId), frameId_(std::move(frameId)),
+        announceable_(announceable) {}
+
+  int ContextId() const { return contextId_; }
+  const std::string& FrameId() const { return frameId_; }
+  const std::string& SessionId() const;
+  CefRefPtr<RenderBrowser> Browser() const { return browser_; }
+  bool Alive() const { return alive_; }
+  void MarkDead() { alive_ = false; }
+  // Announced: OnContextCreated has run; Released: OnContextReleased has run.
+  bool Announceable() const { return announceable_; }
+  bool Announced() const { return announced_; }
+  void MarkAnnounced() { announced_ = true; }
+  bool Released() const { return released_; }
+  void MarkReleased() { released_ = true; }
+  // The object id of this context's native-function factory (made on first use).
+  std::string FunctionFactory();
+  void ForgetFactory() { factory_.clear(); }
+
+  bool IsValid() override { return alive_; }
+  CefRefPtr<CefBrowser> GetBrowser() override;
+  CefRefPtr<CefFrame> GetFrame() override;
+  CefRefPtr<CefV8Value> GetGlobal() override;
+  bool Enter() override;
+  bool Exit() override;
+  bool IsSame(CefRefPtr<CefV8Context> that) override;
+  bool Eval(const CefString& code, const CefString& script_url, int start_line, CefRefPtr<CefV8Value>& retval,
+            CefRefPtr<CefV8Exception>& exception) override;
+
+ private:
+  CefRefPtr<RenderBrowser> browser_;
+  const int contextId_;
+  const std::string frameId_;
+  const bool announceable_;
+  bool alive_ = true, announced_ = false, released_ = false;
+  std::string factory_;
+  IMPLEMENT_REFCOUNTING(V8ContextImpl);
+};
+
+}  // namespace cefstandin
+
+#endif
