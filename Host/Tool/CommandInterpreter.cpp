@@ -19,7 +19,7 @@ std::string Trim(const std::string& text)
 // Commands whose last argument is free text keep `#` in it.
 bool TakesFreeText(const std::string& name)
 {
-    return name == "eval" || name == "wait";
+    return name == "eval" || name == "wait" || name == "echo";
 }
 
 CommandLine Split(const std::string& name, const std::string& rest)

@@ -357,6 +357,12 @@ bool Save(CommandContext& context, const CommandLine& line, std::string* error)
     return true;
 }
 
+bool Echo(CommandContext& context, const CommandLine& line, std::string*)
+{
+    context.out << line.rest << "\n";
+    return true;
+}
+
 bool Open(CommandContext& context, const CommandLine& line, std::string* error)
 {
     if (!ExpectWords(line, 1, 1, error) || !context.host.LoadProjectFile(line.words[0], error))
@@ -389,6 +395,7 @@ std::map<std::string, CommandInfo> MakeCommands()
         { "title", { "title", "print the browser window's text", Title } },
         { "dump", { "dump WHAT", "model as JSON: elements, element GUID, libparts, libraries, selection, palettes, undo", Dump } },
         { "save", { "save FILE", "write the model back as a project file", Save } },
+        { "echo", { "echo TEXT", "print TEXT (headings in scripts)", Echo } },
         { "open", { "open FILE", "load a project file (replaces the model)", Open } },
     };
 }

@@ -62,7 +62,7 @@ TEST_F(CommandLineTest, HelpListsEveryCommand)
     const Result result = Run("", "--help");
     EXPECT_EQ(result.exitCode, 0);
     for (const char* command : { "load", "unload", "menu", "event", "select", "palette", "resize", "close", "idle", "run",
-                                 "wait", "answer", "eval", "report", "alerts", "undo", "title", "dump", "save" })
+                                 "wait", "answer", "eval", "report", "alerts", "undo", "title", "dump", "save", "echo" })
         EXPECT_NE(result.out.find(std::string("\n  ") + command), std::string::npos) << command;
 }
 
