@@ -80,4 +80,7 @@ class CefBrowserHost : public virtual CefBaseRefCounted {
   virtual int GetWindowlessFrameRate() = 0;
 };
 
+// CreateBrowser takes the client by CefRefPtr: its users need it complete.
+#include "include/cef_client.h"
+
 #endif

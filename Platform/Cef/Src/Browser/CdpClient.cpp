@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <future>
 
 #include "Common/FrameIo.hpp"
@@ -22,7 +23,8 @@ bool CdpClient::Launch(const std::string& chromiumPath, const std::vector<std::s
     return false;
   }
   pipe2(wakePipe_, O_CLOEXEC);
-  const bool started = process_.Start(chromiumPath, args, {{commands[0], 3}, {events[1], 4}}, true);
+  const bool started = process_.Start(chromiumPath, args, {{commands[0], 3}, {events[1], 4}}, true,
+                                      std::getenv("QUANDREL_CEF_LOG_STDERR") == nullptr);
   close(commands[0]);
   close(events[1]);
   if (!started) {

@@ -21,8 +21,9 @@ class ChildProcess {
   // fdMap: (parent's descriptor, descriptor number in the child). With
   // ownGroup the child leads a new process group, so that Kill ends its
   // descendants too.
+  // quiet: its stdout and stderr go to /dev/null.
   bool Start(const std::string& path, const std::vector<std::string>& args,
-             const std::vector<std::pair<int, int>>& fdMap, bool ownGroup);
+             const std::vector<std::pair<int, int>>& fdMap, bool ownGroup, bool quiet = false);
   pid_t Pid() const { return pid_; }
   bool Running() const { return pid_ > 0; }
   // Waits up to timeoutMs for the exit; true when it has exited (and was reaped).

@@ -104,6 +104,7 @@ std::optional<Json::Value> RenderProcess::Call(const std::string& sessionId, con
   Json::Value response = std::move(it->second);
   responses_.erase(it);
   if (response.isMember("error")) {
+    Log(method + " failed: " + response["error"]["message"].asString());
     if (errorText) *errorText = response["error"]["message"].asString();
     return std::nullopt;
   }
@@ -141,6 +142,7 @@ void RenderProcess::HandleCdp(Json::Value message) {
   if (message.isMember("id")) {
     const long long id = message["id"].asInt64();
     if (waiting_.count(id)) responses_[id] = std::move(message);
+    else if (message.isMember("error")) Log("command " + std::to_string(id) + " failed: " + WriteJson(message["error"]));
     return;
   }
   RenderBrowser* browser = BySession(message.get("sessionId", "").asString());
@@ -280,6 +282,7 @@ void RenderProcess::RunNativeCall(RenderBrowser& browser, CefRefPtr<V8ContextImp
   Json::Value own(Json::objectValue);
   own["objectId"] = packedId;
   own["functionDeclaration"] = "function() { return this; }";
+  own["objectGroup"] = "cef-standin";  // else it would share the pause's group, which goes with the pause
   auto record = Call(session, "Runtime.callFunctionOn", own);
   if (!record) return;
   const std::string recordId = (*record)["result"]["objectId"].asString();
@@ -309,23 +312,23 @@ void RenderProcess::RunNativeCall(RenderBrowser& browser, CefRefPtr<V8ContextImp
     NestedContext(contextStack_, context, [&] {
       handled = function.handler->Execute(function.name, receiver, arguments, retval, exception);
     });
+    // Always answered, so that the wrapper knows the call was served.
     Json::Value answer(Json::objectValue);
     answer["objectId"] = recordId;
-    Json::Value args(Json::arrayValue);
+    answer["functionDeclaration"] = "function(kind, v) { if (kind === 1) this.e = v; else if (kind === 2) this.r = v; this.done = 1; }";
+    Json::Value args(Json::arrayValue), kind(Json::objectValue);
+    auto* result = dynamic_cast<V8ValueImpl*>(retval.get());
+    kind["value"] = !handled ? 0 : !exception.empty() ? 1 : result ? 2 : 0;
+    args.append(kind);
     if (handled && !exception.empty()) {
-      answer["functionDeclaration"] = "function(e) { this.e = e; }";
       Json::Value e(Json::objectValue);
       e["value"] = exception.ToString();
       args.append(e);
-    } else if (handled && retval) {
-      answer["functionDeclaration"] = "function(r) { this.r = r; }";
-      auto* impl = dynamic_cast<V8ValueImpl*>(retval.get());
-      args.append(impl ? impl->AsCallArgument() : Json::Value(Json::objectValue));
+    } else if (handled && result) {
+      args.append(result->AsCallArgument());
     }
-    if (answer.isMember("functionDeclaration")) {
-      answer["arguments"] = args;
-      SendAndForget(session, "Runtime.callFunctionOn", answer);
-    }
+    answer["arguments"] = args;
+    SendAndForget(session, "Runtime.callFunctionOn", answer);
   }
   Json::Value release(Json::objectValue);
   release["objectId"] = recordId;

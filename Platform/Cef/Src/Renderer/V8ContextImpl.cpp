@@ -20,6 +20,8 @@ const char* const kBridgeSource = R"JS((function() {
       var record = [handlerId, this];
       for (var i = 0; i < arguments.length; i++) record[i + 2] = arguments[i];
       apply(__cefNativeCall, record, []);
+      // No pause happens in code that native code runs during a native call.
+      if (!('done' in record)) throw new Error(name + ': native functions cannot be called from here');
       if ('e' in record) throw new Error(record.e);
       return record.r;
     };

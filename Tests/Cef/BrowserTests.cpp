@@ -1,0 +1,200 @@
+// End-to-end tests of the CEF stand-in: the test program is the browser
+// process, cef_test_renderer the render process, Chromium runs headless.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <algorithm>
+
+#include "CefEnvironment.hpp"
+#include "TestClient.hpp"
+#include "Win32Stub.hpp"
+#include "include/cef_app.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class CefBrowserTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(CefEnvironment::Get().Start());
+    client_ = new TestClient();
+  }
+
+  void TearDown() override {
+    for (auto& browser : client_->Browsers()) browser->GetHost()->CloseBrowser(true);
+    const size_t count = client_->Browsers().size();
+    EXPECT_TRUE(client_->WaitFor([&] { return client_->closed_.size() == count; }));
+  }
+
+  HttpServer& Server() { return CefEnvironment::Get().Server(); }
+
+  // A browser showing the page at path, once its main frame's context exists.
+  CefRefPtr<CefBrowser> Open(const std::string& path, const std::string& html) {
+    Server().Add(path, html);
+    CefWindowInfo info;
+    info.SetAsChild(CefEnvironment::Get().Parent(), RECT{0, 0, 640, 480});
+    const size_t before = client_->Browsers().size();
+    EXPECT_TRUE(CefBrowserHost::CreateBrowser(info, client_.get(), Server().Url(path), CefBrowserSettings(), nullptr));
+    EXPECT_TRUE(client_->WaitFor([&] { return client_->created_.size() > before; }));
+    auto browser = client_->Browsers().back();
+    WaitForContext(browser, Server().Url(path));
+    return browser;
+  }
+
+  void WaitForContext(CefRefPtr<CefBrowser> browser, const std::string& url) {
+    EXPECT_TRUE(client_->WaitFor([&] {
+      return std::any_of(client_->messages_.begin(), client_->messages_.end(), [&](const TestClient::Message& m) {
+        return m.name == "contextCreated" && m.browserId == browser->GetIdentifier() && m.strings[0] == url;
+      });
+    })) << "no context for " << url;
+  }
+
+  CefRefPtr<TestClient> client_;
+};
+
+TEST_F(CefBrowserTest, NativeFunctionIsCalledSynchronouslyWithReceiverAndArguments) {
+  auto browser = Open("/native.html", "<html><body>native</body></html>");
+  struct Case {
+    const char* script;
+    const char* expected;
+  } cases[] = {
+      {"nativeEcho.call({tag: 'R'}, 1, 'two', true, null)", "\"tag=R|1|two|true|null\""},
+      {"nativeEcho()", "\"object\""},  // no receiver: the global object
+      {"nativeAdd(2, 0.5) * 2", "5"},
+      {"(function() { try { nativeThrow('bad'); return 'no'; } catch (e) { return e.message; } })()", "\"bad\""},
+      {"nativeCall(function(x) { return x + '!'; }, 'nested')", "\"nested!\""},
+      {"(function() { try { nativeCall(function(x) { throw new Error('inner ' + x); }, 'x'); }"
+       " catch (e) { return e.message; } })()", "\"Error: inner x\""},
+      // A reaction to what native code delivered may call native functions again.
+      {"new Promise((ok) => cefQuery({request: 'r', onSuccess: (r) => ok(nativeEcho(r))}))", "\"object|answer:r\""},
+      {"JSON.stringify(nativeObject())", "\"{\\\"made\\\":\\\"natively\\\",\\\"fixed\\\":7}\""},
+      {"window.installedByScript", "\"yes\""},
+      {"typeof nativeEcho + nativeEcho.name", "\"functionnativeEcho\""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Eval(browser, c.script), c.expected) << c.script;
+}
+
+TEST_F(CefBrowserTest, PageScriptRunningAtLoadFindsTheNativeFunction) {
+  auto browser = Open("/atload.html",
+                      "<html><head><script>window.atLoad = typeof nativeEcho + ':' + nativeEcho(5);"
+                      "</script></head><body></body></html>");
+  EXPECT_EQ(Eval(browser, "window.atLoad"), "\"function:object|5\"");
+}
+
+TEST_F(CefBrowserTest, ChildFramesHaveTheirOwnContexts) {
+  Server().Add("/child.html", "<script>parent.childSaw = nativeEcho.call({tag: 'child'}, 'x');</script>");
+  auto browser = Open("/parent.html", "<iframe src='/child.html'></iframe>");
+  WaitForContext(browser, Server().Url("/child.html"));
+  EXPECT_TRUE(client_->WaitFor([&] { return Eval(browser, "window.childSaw") != "null"; }, 10s));
+  EXPECT_EQ(Eval(browser, "window.childSaw"), "\"tag=child|x\"");
+  EXPECT_EQ(Eval(browser, "frames[0].nativeEcho !== nativeEcho && typeof frames[0].nativeEcho"), "\"function\"");
+  const auto created = client_->MessagesNamed("contextCreated");
+  const auto child = std::find_if(created.begin(), created.end(),
+                                  [&](auto& m) { return m.strings[0] == Server().Url("/child.html"); });
+  ASSERT_NE(child, created.end());
+  EXPECT_EQ(child->strings[1], "false");  // not the main frame
+  EXPECT_EQ(child->strings[2], "true");   // the context's browser is the frame's browser
+}
+
+TEST_F(CefBrowserTest, NavigationReleasesTheOldContext) {
+  auto browser = Open("/first.html", "<p>first</p>");
+  Server().Add("/second.html", "<p>second</p>");
+  browser->GetMainFrame()->LoadURL(Server().Url("/second.html"));
+  WaitForContext(browser, Server().Url("/second.html"));
+  EXPECT_TRUE(client_->WaitFor([&] {
+    return std::any_of(client_->messages_.begin(), client_->messages_.end(), [&](auto& m) {
+      return m.name == "contextReleased" && m.strings[0] == Server().Url("/first.html");
+    });
+  }));
+  EXPECT_EQ(Eval(browser, "nativeEcho('again')"), "\"object|again\"");
+}
+
+TEST_F(CefBrowserTest, ProcessMessagesTravelBothWaysToTheRightBrowser) {
+  auto first = Open("/one.html", "<p>1</p>");
+  auto second = Open("/two.html", "<p>2</p>");
+  for (auto& browser : {first, second}) {
+    auto ping = CefProcessMessage::Create("ping");
+    ping->GetArgumentList()->SetString(0, "hello " + std::to_string(browser->GetIdentifier()));
+    EXPECT_TRUE(browser->SendProcessMessage(PID_RENDERER, ping));
+  }
+  ASSERT_TRUE(client_->WaitFor([&] { return client_->CountNamed("pong") == 2; }));
+  for (const auto& pong : client_->MessagesNamed("pong")) {
+    EXPECT_EQ(pong.strings[0], "hello " + std::to_string(pong.browserId));
+    EXPECT_EQ(pong.ints[0], pong.browserId);  // the renderer saw the same browser
+    EXPECT_EQ(pong.ints[2], 1);               // OnWebKitInitialized ran once
+  }
+  Eval(second, "nativeSend('fromPage', 'text from two')");
+  ASSERT_TRUE(client_->WaitFor([&] { return client_->CountNamed("fromPage") == 1; }));
+  EXPECT_EQ(client_->MessagesNamed("fromPage")[0].browserId, second->GetIdentifier());
+}
+
+TEST_F(CefBrowserTest, PopupIsASecondBrowserOfTheSameClient) {
+  Server().Add("/popup.html", "<script>window.popupSaw = nativeEcho('in popup');</script>");
+  auto opener = Open("/opener.html", "<p>opener</p>");
+  Eval(opener, "window.open('/popup.html', 'p', 'width=300,height=200'); 1");
+  ASSERT_TRUE(client_->WaitFor([&] { return client_->created_.size() == 2; }));
+  auto popup = client_->Browsers()[1];
+  EXPECT_TRUE(popup->IsPopup());
+  EXPECT_FALSE(opener->IsPopup());
+  EXPECT_FALSE(popup->IsSame(opener));
+  EXPECT_EQ(popup->GetHost()->GetClient().get(), static_cast<CefClient*>(client_.get()));
+  WaitForContext(popup, Server().Url("/popup.html"));
+  EXPECT_TRUE(client_->WaitFor([&] { return Eval(popup, "window.popupSaw") != "null"; }, 10s));
+  EXPECT_EQ(Eval(popup, "window.popupSaw"), "\"object|in popup\"");
+}
+
+TEST_F(CefBrowserTest, ClosingRunsDoCloseAndOnBeforeCloseOnTheUiThread) {
+  auto browser = Open("/close.html", "<p>close</p>");
+  HWND window = browser->GetHost()->GetWindowHandle();
+  EXPECT_TRUE(IsWindow(window));
+  EXPECT_EQ(GetParent(window), CefEnvironment::Get().Parent());
+  browser->GetHost()->CloseBrowser(false);
+  ASSERT_TRUE(client_->WaitFor([&] { return client_->closed_.size() == 1; }));
+  std::lock_guard lock(client_->mutex_);
+  EXPECT_TRUE(client_->doCloseCalled_);
+  EXPECT_TRUE(client_->allCallbacksOnUiThread_);
+  EXPECT_EQ(client_->closed_[0], browser->GetIdentifier());
+  EXPECT_FALSE(IsWindow(window));
+}
+
+TEST_F(CefBrowserTest, KilledRenderProcessIsReportedAndTheBrowserRecoversOnReload) {
+  auto browser = Open("/crash.html", "<p>crash</p>");
+  browser->SendProcessMessage(PID_RENDERER, CefProcessMessage::Create("ping"));
+  ASSERT_TRUE(client_->WaitFor([&] { return client_->CountNamed("pong") == 1; }));
+  const int pid = client_->MessagesNamed("pong")[0].ints[1];
+  ASSERT_EQ(kill(pid, SIGKILL), 0);
+  ASSERT_TRUE(client_->WaitFor([&] { return client_->terminated_.size() == 1; }));
+  EXPECT_EQ(client_->terminated_[0], TS_PROCESS_WAS_KILLED);
+  const size_t contextsBefore = client_->MessagesNamed("contextCreated").size();
+  browser->Reload();
+  ASSERT_TRUE(client_->WaitFor([&] { return static_cast<size_t>(client_->CountNamed("contextCreated")) > contextsBefore; }));
+  EXPECT_EQ(Eval(browser, "nativeEcho('back')"), "\"object|back\"");
+  browser->SendProcessMessage(PID_RENDERER, CefProcessMessage::Create("ping"));
+  ASSERT_TRUE(client_->WaitFor([&] { return client_->CountNamed("pong") == 2; }));
+  EXPECT_NE(client_->MessagesNamed("pong")[1].ints[1], pid);
+}
+
+TEST_F(CefBrowserTest, CefQueryRoundTripSucceedsAndFails) {
+  auto browser = Open("/query.html", "<p>query</p>");
+  const std::string query =
+      "new Promise((ok) => window.cefQuery({request: '%s', onSuccess: (r) => ok('ok:' + r),"
+      " onFailure: (code, text) => ok('failed:' + code + ':' + text)}))";
+  auto with = [&](const std::string& request) {
+    std::string s = query;
+    return s.replace(s.find("%s"), 2, request);
+  };
+  EXPECT_EQ(Eval(browser, with("hello")), "\"ok:answer:hello\"");
+  EXPECT_EQ(Eval(browser, with("fail")), "\"failed:42:refused\"");
+  std::lock_guard lock(client_->mutex_);
+  EXPECT_EQ(client_->queries_, (std::vector<std::string>{"hello", "fail"}));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  const int result = RUN_ALL_TESTS();
+  CefEnvironment::Get().Stop();
+  return result;
+}

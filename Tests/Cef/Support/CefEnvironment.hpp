@@ -1,0 +1,35 @@
+#ifndef CEF_TESTS_CEFENVIRONMENT_HPP
+#define CEF_TESTS_CEFENVIRONMENT_HPP
+
+#include <string>
+
+#include "HttpServer.hpp"
+#include "include/cef_browser.h"
+#include "windows.h"
+
+// One CEF start for the test program: a fresh virtual drive, the test render
+// executable where browser_subprocess_path names it, and a loopback server.
+class CefEnvironment {
+ public:
+  static CefEnvironment& Get();
+  bool Start();
+  void Stop();
+  HttpServer& Server() { return server_; }
+  const std::string& Root() const { return root_; }
+  // A parent window for browsers (as a palette would be).
+  HWND Parent() const { return parent_; }
+
+ private:
+  HttpServer server_;
+  std::string root_;
+  HWND parent_ = nullptr;
+  bool started_ = false;
+};
+
+// Runs JS in the browser's main frame through its window's "eval" service.
+std::string Eval(CefRefPtr<CefBrowser> browser, const std::string& script, int timeoutMs = 15000);
+
+// Creates a fresh temporary drive root with the test render executable installed.
+std::string PrepareDrive();
+
+#endif

@@ -1,0 +1,120 @@
+#include "TestClient.hpp"
+
+#include "include/cef_task.h"
+
+TestClient::TestClient() {
+  router_ = CefMessageRouterBrowserSide::Create(CefMessageRouterConfig());
+  if (router_) router_->AddHandler(this, false);
+}
+
+TestClient::~TestClient() {
+  if (router_) router_->RemoveHandler(this);
+}
+
+bool TestClient::WaitFor(const std::function<bool()>& check, std::chrono::milliseconds timeout) {
+  std::unique_lock lock(mutex_);
+  return changed_.wait_for(lock, timeout, check);
+}
+
+std::vector<CefRefPtr<CefBrowser>> TestClient::Browsers() {
+  std::lock_guard lock(mutex_);
+  return created_;
+}
+
+std::vector<TestClient::Message> TestClient::Messages() {
+  std::lock_guard lock(mutex_);
+  return messages_;
+}
+
+std::vector<TestClient::Message> TestClient::MessagesNamed(const std::string& name) {
+  std::vector<Message> out;
+  for (auto& m : Messages())
+    if (m.name == name) out.push_back(m);
+  return out;
+}
+
+int TestClient::CountNamed(const std::string& name) {
+  int n = 0;
+  for (auto& m : messages_) n += m.name == name;
+  return n;
+}
+
+void TestClient::Changed() { changed_.notify_all(); }
+
+void TestClient::NoteThread() {
+  if (!CefCurrentlyOn(TID_UI)) allCallbacksOnUiThread_ = false;
+}
+
+void TestClient::OnAfterCreated(CefRefPtr<CefBrowser> browser) {
+  std::lock_guard lock(mutex_);
+  NoteThread();
+  created_.push_back(browser);
+  Changed();
+}
+
+bool TestClient::DoClose(CefRefPtr<CefBrowser>) {
+  std::lock_guard lock(mutex_);
+  NoteThread();
+  doCloseCalled_ = true;
+  return false;
+}
+
+void TestClient::OnBeforeClose(CefRefPtr<CefBrowser> browser) {
+  if (router_) router_->OnBeforeClose(browser);
+  std::lock_guard lock(mutex_);
+  NoteThread();
+  closed_.push_back(browser->GetIdentifier());
+  Changed();
+}
+
+void TestClient::OnRenderProcessTerminated(CefRefPtr<CefBrowser> browser, TerminationStatus status) {
+  if (router_) router_->OnRenderProcessTerminated(browser);
+  std::lock_guard lock(mutex_);
+  NoteThread();
+  terminated_.push_back(status);
+  Changed();
+}
+
+void TestClient::OnTitleChange(CefRefPtr<CefBrowser>, const CefString& title) {
+  std::lock_guard lock(mutex_);
+  NoteThread();
+  titles_.push_back(title);
+  Changed();
+}
+
+bool TestClient::OnProcessMessageReceived(CefRefPtr<CefBrowser> browser, CefProcessId source,
+                                          CefRefPtr<CefProcessMessage> message) {
+  if (router_ && router_->OnProcessMessageReceived(browser, source, message)) return true;
+  Message m{browser->GetIdentifier(), message->GetName(), {}, {}};
+  auto args = message->GetArgumentList();
+  for (size_t i = 0; i < args->GetSize(); ++i) {
+    switch (args->GetType(i)) {
+      case VTYPE_STRING: m.strings.push_back(args->GetString(i)); break;
+      case VTYPE_BOOL: m.strings.push_back(args->GetBool(i) ? "true" : "false"); break;
+      case VTYPE_INT:
+        m.ints.push_back(args->GetInt(i));
+        m.strings.push_back(std::to_string(args->GetInt(i)));
+        break;
+      default: m.strings.push_back("?");
+    }
+  }
+  std::lock_guard lock(mutex_);
+  NoteThread();
+  messages_.push_back(m);
+  Changed();
+  return true;
+}
+
+bool TestClient::OnQuery(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame>, int64, const CefString& request, bool,
+                         CefRefPtr<Callback> callback) {
+  {
+    std::lock_guard lock(mutex_);
+    NoteThread();
+    queries_.push_back(request);
+    Changed();
+  }
+  const std::string text = request;
+  if (text == "fail") callback->Failure(42, "refused");
+  else callback->Success("answer:" + text);
+  return true;
+}
