@@ -41,8 +41,8 @@ TEST_F(CallSearchTest, ReplyByteForByteEndingInOneLineFeed)
     std::string reply;
     CallSearch(reply);
     const std::string expected =
-        "{\"basic_filters\":[{\"name\":\"product_categories\",\"value\":[\"Door\",\"Door\"]}],"
-        "\"context\":{\"Data\":{\"uuids\":[\"" + ElementGuidText(1) + "\",\"" + ElementGuidText(3) + "\"]},"
+        std::string("{\"basic_filters\":[{\"name\":\"product_categories\",\"value\":[\"Door\",\"Door\"]}],"
+                    "\"context\":{\"Data\":{\"uuids\":[\"") + ElementGuidText(1) + std::string("\",\"") + ElementGuidText(3) + "\"]},"
         + ContextTail + ","
         "\"property_filters\":["
         "{\"name\":\"Width\",\"pset\":\"Dimensions\",\"unit\":\"mm\",\"value\":0.5},"
@@ -94,8 +94,8 @@ TEST_F(CallSearchTest, SelectionWithoutTypeNamesGivesNullsNotEmptyObject)
     Select({ 2 });
     std::string reply;
     CallSearch(reply);
-    EXPECT_EQ(reply, "{\"basic_filters\":[{\"name\":\"product_categories\",\"value\":null}],"
-                     "\"context\":{\"Data\":{\"uuids\":null}," + std::string(ContextTail) + ","
+    EXPECT_EQ(reply, std::string("{\"basic_filters\":[{\"name\":\"product_categories\",\"value\":null}],"
+                                 "\"context\":{\"Data\":{\"uuids\":null},") + ContextTail + ","
                      "\"property_filters\":null}\n");
 }
 

@@ -8,7 +8,7 @@ namespace ModelBridgeTest {
 
 std::string ElementGuid(int n)
 {
-    return "{" + ElementGuidText(n) + "}";
+    return std::string("{") + ElementGuidText(n) + "}";
 }
 
 std::string ElementGuidText(int n)
@@ -64,14 +64,14 @@ Json::Value LibPartJson(int index, const char* name, int type, const char* folde
     part["type"] = type;
     part["flags"].append(1);
     part["flags"].append(2);
-    part["idText"] = "{B0000000-0000-0000-0000-00000000000" + std::to_string(index) + "}";
+    part["idText"] = std::string("{B0000000-0000-0000-0000-00000000000") + std::to_string(index) + "}";
     part["folder"] = folder;
     part["sections"] = Json::Value(Json::arrayValue);
     for (int i = 0; i < sectionCount; ++i) {
         Json::Value section;
         section["type"] = i == 0 ? "TEXT" : "FFIG";
         section["subIdent"] = i;
-        section["content"] = "section " + std::to_string(i) + " of " + name;
+        section["content"] = std::string("section ") + std::to_string(i) + std::string(" of ") + name;
         part["sections"].append(section);
     }
     return part;

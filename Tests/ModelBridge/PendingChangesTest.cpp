@@ -102,12 +102,12 @@ TEST_F(ApplyIdleTest, ImportsRacingIdleEventsLoseNothing)
     std::thread importer([&] {
         for (int i = 0; i < ImportCount; ++i) {
             Json::Value request;
-            request["Name"] = "Produkt " + std::to_string(i);
+            request["Name"] = std::string("Produkt ") + std::to_string(i);
             request["Supplier"]["Name"] = "Lieferant";
             request["Content"]["Type"] = "IfcDoor";
             request["Content"]["QdCategory"] = "Türen";
             Json::Value property;
-            property["Name"] = "P" + std::to_string(i);
+            property["Name"] = std::string("P") + std::to_string(i);
             property["Type"] = "IfcPropertySingleValue";
             property["NominalValue"] = i;
             Json::Value set;
@@ -140,7 +140,7 @@ TEST_F(ApplyIdleTest, ImportsRacingIdleEventsLoseNothing)
         for (int i = 0; i < ImportCount; ++i) {
             bool found = false;
             for (const Json::Value& property : element["ifc"])
-                found = found || (property["name"].asString() == "Türen P" + std::to_string(i) && property["value"]["integer"].asInt() == i);
+                found = found || (property["name"].asString() == std::string("Türen P") + std::to_string(i) && property["value"]["integer"].asInt() == i);
             EXPECT_TRUE(found) << "element " << n << " property " << i;
         }
         // The last import's library part wins.
@@ -148,7 +148,7 @@ TEST_F(ApplyIdleTest, ImportsRacingIdleEventsLoseNothing)
         bool pointsAtLastProduct = false;
         for (const Json::Value& part : parts)
             pointsAtLastProduct = pointsAtLastProduct || (part["index"] == element["libPart"] &&
-                                                          part["name"].asString() == "Produkt " + std::to_string(ImportCount - 1));
+                                                          part["name"].asString() == std::string("Produkt ") + std::to_string(ImportCount - 1));
         EXPECT_TRUE(pointsAtLastProduct) << n;
         EXPECT_EQ(element["properties"]["Manufacturer"].asString(), "Lieferant");
     }

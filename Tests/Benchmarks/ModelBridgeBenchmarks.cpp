@@ -1,0 +1,168 @@
+// CallSearch on large selections beside Json::FastWriter alone on the same
+// reply, and CallImportProperties queueing a large product onto many elements.
+#include <memory>
+#include <string>
+
+#include <benchmark/benchmark.h>
+#include <json/json.h>
+
+#include "HostSim/Host.hpp"
+#include "PendingChanges.hpp"
+#include "RequestHandlers.hpp"
+
+namespace {
+
+constexpr int PropertiesPerElement = 20;
+
+std::string GuidOf(int n)
+{
+    char text[64];
+    std::snprintf(text, sizeof(text), "{A0000000-0000-0000-0000-%012d}", n);
+    return text;
+}
+
+Json::Value IfcProperty(int i)
+{
+    Json::Value property;
+    property["pset"] = "Pset_Benchmark";
+    property["name"] = std::string("Property ") + std::to_string(i);
+    property["kind"] = 0;
+    property["value"]["ifcType"] = i % 2 == 0 ? "IfcLengthMeasure" : "IfcLabel";
+    if (i % 2 == 0)
+        property["value"]["real"] = 0.5 * i;
+    else
+        property["value"]["text"] = std::string("Wert ") + std::to_string(i);
+    return property;
+}
+
+// `count` doors with 20 IFC properties each, all selected.
+Json::Value Project(int count)
+{
+    Json::Value project;
+    project["units"]["length"] = 2;
+    project["units"]["angle"] = 0;
+    project["place"]["longitude"] = 13.5;
+    project["place"]["latitude"] = 52.25;
+    project["place"]["altitude"] = 34.0;
+    project["autotexts"] = Json::Value(Json::arrayValue);
+    project["libraries"] = Json::Value(Json::arrayValue);
+    Json::Value ifc(Json::arrayValue);
+    for (int i = 0; i < PropertiesPerElement; ++i)
+        ifc.append(IfcProperty(i));
+    for (int n = 1; n <= count; ++n) {
+        Json::Value element;
+        element["guid"] = GuidOf(n);
+        element["type"] = 1;
+        element["typeName"] = "Door";
+        element["ifcType"] = "IfcDoor";
+        element["ifc"] = ifc;
+        project["elements"].append(element);
+        project["selection"].append(GuidOf(n));
+    }
+    return project;
+}
+
+std::unique_ptr<HostSim::Host> LoadHost(int count, benchmark::State& state)
+{
+    auto host = std::make_unique<HostSim::Host>();
+    std::string error;
+    if (!host->LoadProjectText(Json::FastWriter().write(Project(count)), &error)) {
+        state.SkipWithError(error.c_str());
+        return nullptr;
+    }
+    SetImportedFuncAddrs(API_InterfaceFormat, host->AttachInProcessAddOn(QUANDREL_RESOURCE_FILE));
+    return host;
+}
+
+void ClearQueues()
+{
+    TakeQueueBusy();
+    pendingIfcProperties.Clear();
+    pendingACProperties.Clear();
+    pendingLibPartDuplicates.Clear();
+    ReleaseQueueBusy();
+}
+
+void BM_CallSearch(benchmark::State& state)
+{
+    const auto host = LoadHost(static_cast<int>(state.range(0)), state);
+    if (!host)
+        return;
+    std::string reply;
+    for (auto _ : state) {
+        CallSearch(reply);
+        benchmark::DoNotOptimize(reply.data());
+    }
+    state.counters["replyBytes"] = static_cast<double>(reply.size());
+    SetImportedFuncAddrs(API_InterfaceFormat, nullptr);
+}
+
+// The writer alone on the reply CallSearch gives for the same selection.
+void BM_FastWriterOnly(benchmark::State& state)
+{
+    Json::Value root;
+    {
+        const auto host = LoadHost(static_cast<int>(state.range(0)), state);
+        if (!host)
+            return;
+        std::string reply;
+        CallSearch(reply);
+        Json::Reader().parse(reply, root);
+        SetImportedFuncAddrs(API_InterfaceFormat, nullptr);
+    }
+    for (auto _ : state) {
+        Json::FastWriter writer;
+        std::string text = writer.write(root);
+        benchmark::DoNotOptimize(text.data());
+    }
+}
+
+// A product of 20 property sets with 10 properties each.
+std::string LargeProduct()
+{
+    Json::Value request;
+    request["Name"] = "Tür Eiche 90";
+    request["Supplier"]["Name"] = "Holzbau Müller";
+    request["Content"]["Type"] = "IfcDoor";
+    request["Content"]["QdCategory"] = "Türen";
+    for (int s = 0; s < 20; ++s) {
+        Json::Value set;
+        set["Name"] = std::string("Pset_") + std::to_string(s);
+        for (int p = 0; p < 10; ++p) {
+            Json::Value property;
+            property["Name"] = std::string("Property ") + std::to_string(p);
+            property["Type"] = "IfcPropertySingleValue";
+            property["NominalValue"] = p % 2 == 0 ? Json::Value(0.25 * p) : Json::Value("Wert");
+            set["HasProperties"]["CONTAINS"].append(property);
+        }
+        request["Content"]["HasPropertySets"]["CONTAINS"].append(set);
+    }
+    return Json::FastWriter().write(request);
+}
+
+void BM_CallImportProperties(benchmark::State& state)
+{
+    const auto host = LoadHost(static_cast<int>(state.range(0)), state);
+    if (!host)
+        return;
+    queueBusy.clear(std::memory_order_release);
+    const std::string request = LargeProduct();
+    std::string reply;
+    for (auto _ : state) {
+        CallImportProperties(request, reply);
+        state.PauseTiming();
+        ClearQueues();
+        state.ResumeTiming();
+    }
+    if (reply != std::string("\"") + std::to_string(state.range(0)) + " elements have been modified.\"")
+        state.SkipWithError(reply.c_str());
+    SetImportedFuncAddrs(API_InterfaceFormat, nullptr);
+}
+
+}
+
+BENCHMARK(BM_CallSearch)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FastWriterOnly)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CallImportProperties)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
