@@ -1,5 +1,7 @@
 #include "CallImportProperties.hpp"
 
+#include <exception>
+
 #include <json/json.h>
 
 #include "CallSearch.hpp"
@@ -148,11 +150,24 @@ const char* QueuePropertySets(const GS::Array<API_Guid>& targets, const Json::Va
     return nullptr;
 }
 
-std::string ImportProduct(const std::string& requestText)
+// The reader's own result is not consulted: the checks judge the value it built.
+// A request nested deeper than the reader allows makes it throw; such a text is
+// no object, and the exception must not reach CEF's UI thread.
+Json::Value ParseRequest(const std::string& requestText)
 {
     Json::Value root;
-    Json::Reader reader;
-    reader.parse(requestText, root, true);   // judged by the checks below, not by the reader's result
+    try {
+        Json::Reader reader;
+        reader.parse(requestText, root, true);
+    } catch (const std::exception&) {
+        root = Json::Value();
+    }
+    return root;
+}
+
+std::string ImportProduct(const std::string& requestText)
+{
+    const Json::Value root = ParseRequest(requestText);
 
     if (const char* refusal = CheckContent(root))
         return refusal;

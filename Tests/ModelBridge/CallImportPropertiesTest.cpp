@@ -104,6 +104,8 @@ INSTANTIATE_TEST_SUITE_P(Checks, RequestRefusals, ::testing::Values(
     RefusalCase { "not JSON", "product please", "JSON object is required." },
     RefusalCase { "an array", "[1,2]", "JSON object is required." },
     RefusalCase { "a bare string", "\"IfcDoor\"", "JSON object is required." },
+    RefusalCase { "nested deeper than the reader allows", std::string(5000, '['), "JSON object is required." },
+    RefusalCase { "object nested too deep", std::string("{\"Content\":") + std::string(5000, '['), "JSON object is required." },
     RefusalCase { "no Content", Text(Without(DoorRequestJson(), {}, "Content")), "JSON object for Content is required." },
     RefusalCase { "Content a string", Text(With(DoorRequestJson(), { "Content" }, "x")), "JSON object for Content is required." },
     RefusalCase { "no Type", Text(Without(DoorRequestJson(), { "Content" }, "Type")), "Content Type is missing." },
