@@ -1,4 +1,6 @@
 // getPluginData: the reply text and its trace.
+#include <clocale>
+
 #include "ModelBridgeFixture.hpp"
 #include "PluginInfo.hpp"
 #include "RequestHandlers.hpp"
@@ -29,6 +31,17 @@ TEST_F(PluginInfoTest, ReplyIsTracedInTheReportWindowWithoutAlert)
     EXPECT_EQ(report[1].text, reply);
     EXPECT_FALSE(report[0].alert);
     EXPECT_FALSE(report[1].alert);
+}
+
+TEST_F(PluginInfoTest, VersionKeepsItsDecimalPointInAGermanLocale)
+{
+    const std::string previous = std::setlocale(LC_NUMERIC, nullptr);
+    if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr && std::setlocale(LC_NUMERIC, "de_DE") == nullptr)
+        GTEST_SKIP() << "no German locale installed";
+    Load(BaseProject());
+    const std::string version = BuildPluginInfo()["Version"].asString();
+    std::setlocale(LC_NUMERIC, previous.c_str());
+    EXPECT_EQ(version, "ArchiCad21.000000");
 }
 
 TEST_F(PluginInfoTest, WithoutHostLanguageIsEmptyNotGarbage)
