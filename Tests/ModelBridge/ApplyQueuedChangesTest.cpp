@@ -110,6 +110,20 @@ TEST_F(ApplyQueuedChangesTest, ImportReachesTheModelThroughIdleEvents)
     EXPECT_EQ(BMGetLiveHandleCount(), 0);
 }
 
+TEST_F(ApplyQueuedChangesTest, ElementKeepsItsLibraryPartParameters)
+{
+    Json::Value project = BaseProject();
+    Json::Value door = ElementJson(1, 5, "Door", "IfcDoor", 1);
+    door["memo"] = "A=0.9;B=2.1";
+    project["elements"].append(door);
+    Load(project);
+    Select({ 1 });
+    Import(DoorRequest("Tür Eiche 90", "Holzbau Müller"));
+    DrainQueues();
+    EXPECT_NE(Element(1)["libPart"].asInt(), 1);
+    EXPECT_EQ(Element(1)["memo"].asString(), "A=0.9;B=2.1");
+}
+
 TEST_F(ApplyQueuedChangesTest, OneEntryPerIdleEventIfcFirstLastQueuedFirst)
 {
     Select({ 1, 2 });
