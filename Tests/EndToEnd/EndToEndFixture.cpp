@@ -50,16 +50,29 @@ void EndToEndFixture::OpenPalette()
     ASSERT_TRUE(host->RunMenu(32500, 1, &error)) << error;
     ASSERT_TRUE(host->RunUntil([&] { return host->FindBrowserWindow() != nullptr; }, PageTimeoutMs))
         << "no browser window in the palette";
-    // Polls inside the page, so one evaluation waits for the document and bimPlugin.
-    const Json::Value ready = Eval(R"(new Promise((resolve) => {
+    // The page polls for itself, so one evaluation waits for the document and
+    // bimPlugin; until the page's render process is attached, the evaluation
+    // answers with an error and is tried again.
+    const std::string script = R"(new Promise((resolve) => {
         const start = Date.now();
         (function check() {
-            if (window.bimPlugin && document.readyState === "complete") resolve(true);
+            const plugin = window.bimPlugin;
+            if (plugin && typeof plugin.getPluginData === "function" && typeof plugin.callSearch === "function"
+                && typeof plugin.callImportProperties === "function" && document.readyState === "complete")
+                resolve(true);
             else if (Date.now() - start > 20000) resolve(false);
             else setTimeout(check, 20);
         })();
-    }))", PageTimeoutMs);
-    ASSERT_TRUE(ready.isBool() && ready.asBool()) << "the page never had bimPlugin";
+    }))";
+    Json::Value ready;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(PageTimeoutMs);
+    do {
+        ready = Eval(script, PageTimeoutMs);
+        if (!ready.isObject() || !ready.isMember("error"))
+            break;
+        host->RunMainLoop(50);
+    } while (std::chrono::steady_clock::now() < deadline);
+    ASSERT_TRUE(ready.isBool() && ready.asBool()) << "the page never had bimPlugin: " << ready.toStyledString();
 }
 
 Json::Value EndToEndFixture::Eval(const std::string& script, int timeoutMs)
@@ -88,11 +101,31 @@ Json::Value EndToEndFixture::Eval(const std::string& script, int timeoutMs)
     return value;
 }
 
+bool NativeCallNotRun(const Json::Value& outcome)
+{
+    const char* const notRun = "native functions cannot be called from here";
+    return outcome.isObject()
+        && (outcome.get("thrown", "").asString().find(notRun) != std::string::npos
+            || outcome.get("rejected", "").asString().find(notRun) != std::string::npos);
+}
+
 std::string EndToEndFixture::CallPlugin(const std::string& call)
 {
-    const Json::Value reply = Eval("window.bimPlugin." + call);
-    EXPECT_TRUE(reply.isString()) << call << " resolved with " << reply.toStyledString();
-    return reply.isString() ? reply.asString() : std::string();
+    // Called from a task of the page, as the page's own script would. When the
+    // CEF stand-in could not run the native executor ("cannot be called from
+    // here"), nothing reached the add-on, so the call is made again.
+    const std::string script = "new Promise((resolve) => setTimeout(() => { try { window.bimPlugin." + call
+                             + ".then((v) => resolve({ value: v }), (e) => resolve({ rejected: String(e) })); }"
+                               " catch (e) { resolve({ thrown: String(e) }); } }, 0))";
+    Json::Value outcome;
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        outcome = Eval(script);
+        if (!NativeCallNotRun(outcome))
+            break;
+        host->RunMainLoop(100);
+    }
+    EXPECT_TRUE(outcome.isObject() && outcome["value"].isString()) << call << " gave " << outcome.toStyledString();
+    return outcome.isObject() && outcome["value"].isString() ? outcome["value"].asString() : std::string();
 }
 
 bool EndToEndFixture::ReportHas(const std::string& text, bool alert) const

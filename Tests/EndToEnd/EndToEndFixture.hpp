@@ -16,6 +16,10 @@
 constexpr int PageTimeoutMs = 30000;
 constexpr int CallTimeoutMs = 15000;
 
+// True when the CEF stand-in could not run a native function for the page (its
+// call threw before anything was sent): the call may simply be made again.
+bool NativeCallNotRun(const Json::Value& outcome);
+
 class EndToEndFixture : public ::testing::Test {
 protected:
     void SetUp() override;

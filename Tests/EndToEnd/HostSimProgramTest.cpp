@@ -1,5 +1,6 @@
 // The hostsim program with the real add-on: a script loads it, opens the
-// palette, evaluates in the page, reads the browser window's title and unloads.
+// palette, waits for the page's first request, evaluates in the page, reads the
+// browser window's title and unloads.
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -45,23 +46,20 @@ TEST(HostSimProgram, ScriptEvaluatesInPageAndReadsTitle)
     const std::filesystem::path ini = root / "c" / "Users" / Win32Stub::GetUserName() / "AppData" / "Roaming"
                                     / "QuandrelForArchicad" / "quandrelarchicadconfig.ini";
     std::filesystem::create_directories(ini.parent_path());
-    std::ofstream(ini) << "[Settings]\ndefault_homepage=" << server.Url("/app") << "\n";
+    std::ofstream(ini) << "[Settings]\ndefault_homepage=" << server.Url("/ready/index.html") << "\n";
 
     const std::filesystem::path script = root / "script.txt";
     std::ofstream(script) << "load\n"
                              "menu 32500 1\n"
-                             "eval --timeout 30000 new Promise((resolve) => { const start = Date.now(); "
-                             "(function check() { if (window.bimPlugin && document.readyState === 'complete') "
-                             "resolve('page ready'); else if (Date.now() - start > 20000) resolve('no page'); "
-                             "else setTimeout(check, 20); })(); })\n"
-                             "eval bimPlugin.getPluginData()\n"
+                             "wait --timeout 30000 report Response to GetPluginData:\n"
+                             "eval --timeout 10000 new Promise((resolve) => { (function check() { "
+                             "if (window.pluginReply) resolve(window.pluginReply); else setTimeout(check, 20); })(); })\n"
                              "title\n"
                              "unload\n";
 
     const RunResult run = RunHostSim(root.string(), script.string());
     EXPECT_EQ(run.exitCode, 0) << run.output;
-    for (const char* expected : { "Quandrel Add-on GER version 1.6", "page ready", "PluginVersion",
-                                  "Quandrel Testseite" })
+    for (const char* expected : { "Quandrel Add-on GER version 1.6", "PluginVersion", "127.0.0.1", "unloaded" })
         EXPECT_NE(run.output.find(expected), std::string::npos) << expected << " missing in:\n" << run.output;
     std::filesystem::remove_all(root);
 }
