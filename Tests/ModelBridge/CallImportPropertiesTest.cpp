@@ -187,6 +187,36 @@ TEST_F(CallImportPropertiesTest, ConfirmationShowsTheResourceTexts)
     EXPECT_EQ(alerts[0].message, "Parameter von 2 ausgewählten Door Elemente werden modifiziert sein.");
 }
 
+// The user selects other elements while the confirmation is open.
+HostSim::Host* alertHost = nullptr;
+const API_HostFunctionTable* hostTable = nullptr;
+
+short SelectElement3WhileAsking(API_HostContext* context, GSResModule resModule, short alertId, const GS::UniString& p1,
+                                const GS::UniString& p2, const GS::UniString& p3, const GS::UniString& p4)
+{
+    std::string error;
+    alertHost->Select({ ElementGuid(3) }, &error);
+    return hostTable->DGAlert(context, resModule, alertId, p1, p2, p3, p4);
+}
+
+TEST_F(CallImportPropertiesTest, TargetsAreFixedWhenTheSelectionIsRead)
+{
+    Select({ 1, 2 });
+    alertHost = host.get();
+    hostTable = ACAPI_GetHostTable();
+    API_HostFunctionTable table = *hostTable;
+    table.DGAlert = &SelectElement3WhileAsking;
+    ASSERT_EQ(SetImportedFuncAddrs(API_InterfaceFormat, &table), NoError);
+    const std::string reply = Reply(Text(With(DoorRequestJson(), { "Content", "Type" }, "IfcDoor")));
+    SetImportedFuncAddrs(API_InterfaceFormat, hostTable);
+    EXPECT_EQ(reply, "\"2 elements have been modified.\"");
+    const std::vector<ElementACProperties> ac = ACQueue();
+    ASSERT_EQ(ac.size(), 2u);
+    EXPECT_EQ(ac[0].elemGuid, ElementApiGuid(1));
+    EXPECT_EQ(ac[1].elemGuid, ElementApiGuid(2));
+    EXPECT_NE(Json::FastWriter().write(host->DumpSelection()).find(ElementGuidText(3)), std::string::npos);
+}
+
 TEST_F(CallImportPropertiesTest, CancellingQueuesNothing)
 {
     Select({ 1, 2 });
