@@ -36,43 +36,43 @@ wall="{0A7C3D10-1B2C-4D3E-8F40-000000000001}"
 door="{0A7C3D10-1B2C-4D3E-8F40-000000000003}"
 window="{0A7C3D10-1B2C-4D3E-8F40-000000000004}"
 
-# Headings are evaluated as string literals, so they appear in order with the output.
 cat >"$root/demo.hostsim" <<EOF
-eval "--- Loading the add-on ---"
+echo --- Loading the add-on ---
 load
-eval "--- Menu 'Quandrel': library folder, palette and the catalogue page ---"
+echo --- Menu 'Quandrel': library folder, palette and the catalogue page ---
 menu 32500 1
-eval --timeout 30000 new Promise((resolve) => { const start = Date.now(); (function check() { if (window.catalogue && window.bimPlugin) resolve("page loaded: " + location.href); else if (Date.now() - start > 25000) resolve("page not loaded"); else setTimeout(check, 20); })(); })
+wait --timeout 30000 report Response to GetPluginData:
+eval location.href
 title
 dump libraries
-eval "--- getPluginData ---"
+echo --- getPluginData (the page asked for it on loading; the report window traces the reply) ---
 eval catalogue.showPluginData()
-eval "--- callSearch with a wall, a door and a window selected ---"
+echo --- callSearch with a wall, a door and a window selected ---
 select $wall $door $window
 eval catalogue.searchSelection()
-eval "--- callSearch with nothing selected (an alert, and {}) ---"
+echo --- callSearch with nothing selected: an alert, and {} ---
 select none
 eval catalogue.searchSelection()
-eval "--- callImportProperties: the door product into the selected door, confirmed with OK ---"
+echo --- callImportProperties: the door product into the selected door, confirmed with OK ---
 select $door
 answer 1
 eval catalogue.importProduct(0)
 alerts
-eval "--- idle events apply the changes, one undoable step each ---"
+echo --- idle events apply the changes, one undoable step each ---
 wait --timeout 30000 report Elementparametern sind erfolgreich geändert.
-eval "--- the door now ---"
+echo --- the door now ---
 dump element $door
-eval "--- undo steps ---"
+echo --- undo steps ---
 dump undo
-eval "--- report window ---"
+echo --- report window ---
 report
-eval "--- unloading: CEF shuts down ---"
+echo --- unloading: CEF shuts down ---
 unload
 EOF
 
 echo "== Catalogue at $homepage, virtual drive at $root =="
 "$build/bin/hostsim" --root "$root" --project "$here/Host/Samples/sample-project.json" \
-  --addon "$build/bin/Quandrel_21_INT.apx" --script "$root/demo.hostsim" \
-  | sed -e 's/^"\(--- .* ---\)"$/\n\1/'
+  --addon "$build/bin/Quandrel_21_INT.apx" --script "$root/demo.hostsim" 2>&1 \
+  | grep -v -e 'dbus' -e 'unexpected operator' | sed -e 's/^\(--- .* ---\)$/\n\1/'
 echo
 echo "== Done. The virtual drive stays at $root =="

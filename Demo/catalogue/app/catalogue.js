@@ -38,31 +38,51 @@ function show(id, text) {
   document.getElementById(id).textContent = text;
 }
 
-function pretty(replyText) {
+function parsed(replyText) {
   try {
-    return JSON.stringify(JSON.parse(replyText), null, 2);
+    return JSON.parse(replyText);
   } catch (e) {
     return replyText;
   }
 }
 
+function pretty(replyText) {
+  return JSON.stringify(parsed(replyText), null, 2);
+}
+
+// The add-on answers every request by resolving its Promise, errors included;
+// a call that throws or rejects never reached it, so it is simply made again.
+function callPlugin(call, attemptsLeft = 10) {
+  return new Promise((resolve, reject) => {
+    const retry = (error) => {
+      if (attemptsLeft <= 1) reject(error);
+      else setTimeout(() => callPlugin(call, attemptsLeft - 1).then(resolve, reject), 100);
+    };
+    try {
+      call().then(resolve, retry);
+    } catch (error) {
+      retry(error);
+    }
+  });
+}
+
 function showPluginData() {
-  return window.bimPlugin.getPluginData().then((reply) => {
+  return callPlugin(() => window.bimPlugin.getPluginData()).then((reply) => {
     show("pluginData", pretty(reply));
-    return reply;
+    return parsed(reply);
   });
 }
 
 function searchSelection() {
-  return window.bimPlugin.callSearch().then((reply) => {
+  return callPlugin(() => window.bimPlugin.callSearch()).then((reply) => {
     show("filters", reply === "{}" ? "Keine Auswahl." : pretty(reply));
-    return reply;
+    return parsed(reply);
   });
 }
 
 function importProduct(index) {
   const product = products[index];
-  return window.bimPlugin.callImportProperties(JSON.stringify(product)).then((reply) => {
+  return callPlugin(() => window.bimPlugin.callImportProperties(JSON.stringify(product))).then((reply) => {
     let outcome = reply;
     try {
       outcome = JSON.parse(reply);   // the reply is one JSON string
@@ -92,5 +112,7 @@ fillCatalogue();
 document.getElementById("pluginButton").addEventListener("click", showPluginData);
 document.getElementById("searchButton").addEventListener("click", searchSelection);
 show("status", window.bimPlugin ? "verbunden" : "nicht verfügbar (Seite läuft außerhalb des Add-ons)");
+// The page greets the add-on with its plugin data once it has loaded.
+window.addEventListener("load", () => { if (window.bimPlugin) showPluginData(); });
 
 window.catalogue = { products, showPluginData, searchSelection, importProduct };
