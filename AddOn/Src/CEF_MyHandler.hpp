@@ -60,13 +60,36 @@ public:
     // CefDisplayHandler
     void OnTitleChange(CefRefPtr<CefBrowser> browser, const CefString& title) override;
 
+    // CefLoadHandler
+    void OnLoadError(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame, CefLoadHandler::ErrorCode errorCode,
+                     const CefString& errorText, const CefString& failedUrl) override;
+
+    // CefFocusHandler
+    void OnTakeFocus(CefRefPtr<CefBrowser> browser, bool next) override;
+    bool OnSetFocus(CefRefPtr<CefBrowser> browser, FocusSource source) override;
+    void OnGotFocus(CefRefPtr<CefBrowser> browser) override;
+
+    // CefKeyboardHandler
+    bool OnPreKeyEvent(CefRefPtr<CefBrowser> browser, const CefKeyEvent& event, CefEventHandle osEvent,
+                       bool* isKeyboardShortcut) override;
+    bool OnKeyEvent(CefRefPtr<CefBrowser> browser, const CefKeyEvent& event, CefEventHandle osEvent) override;
+
     // CefLifeSpanHandler
     void OnAfterCreated(CefRefPtr<CefBrowser> browser) override;
     bool DoClose(CefRefPtr<CefBrowser> browser) override;
     void OnBeforeClose(CefRefPtr<CefBrowser> browser) override;
 
     // CefRequestHandler
+    bool GetAuthCredentials(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame, bool isProxy,
+                            const CefString& host, int port, const CefString& realm, const CefString& scheme,
+                            CefRefPtr<CefAuthCallback> callback) override;
     void OnRenderProcessTerminated(CefRefPtr<CefBrowser> browser, TerminationStatus status) override;
+
+    // CefDownloadHandler
+    void OnBeforeDownload(CefRefPtr<CefBrowser> browser, CefRefPtr<CefDownloadItem> downloadItem,
+                          const CefString& suggestedName, CefRefPtr<CefBeforeDownloadCallback> callback) override;
+    void OnDownloadUpdated(CefRefPtr<CefBrowser> browser, CefRefPtr<CefDownloadItem> downloadItem,
+                           CefRefPtr<CefDownloadItemCallback> callback) override;
 
     // CefBaseRefCounted: an atomic count that starts at 0; the Release that brings
     // it to 0 deletes the object.

@@ -34,7 +34,7 @@ public:
     void StopLoad() override {}
     int GetIdentifier() override { return identifier; }
     bool IsSame(CefRefPtr<CefBrowser> that) override { return that != nullptr && that->GetIdentifier() == identifier; }
-    bool IsPopup() override { return false; }
+    bool IsPopup() override { return popup; }
     bool HasDocument() override { return true; }
     CefRefPtr<CefFrame> GetMainFrame() override { return nullptr; }
     CefRefPtr<CefFrame> GetFocusedFrame() override { return nullptr; }
@@ -46,6 +46,7 @@ public:
     bool SendProcessMessage(CefProcessId targetProcess, CefRefPtr<CefProcessMessage> message) override;
 
     CefProcessId lastTarget = PID_BROWSER;
+    bool popup = false;
 
 private:
     int identifier;
@@ -99,5 +100,30 @@ inline bool FakeBrowser::SendProcessMessage(CefProcessId targetProcess, CefRefPt
     sent.push_back(record);
     return true;
 }
+
+class FakeFrame : public CefFrame {
+public:
+    struct Loaded {
+        std::string html;
+        std::string url;
+    };
+    std::vector<Loaded> loaded;
+
+    bool IsValid() override { return true; }
+    void LoadURL(const CefString&) override {}
+    void LoadString(const CefString& html, const CefString& url) override { loaded.push_back({ html.ToString(), url.ToString() }); }
+    void ExecuteJavaScript(const CefString&, const CefString&, int) override {}
+    bool IsMain() override { return true; }
+    bool IsFocused() override { return false; }
+    CefString GetName() override { return CefString(); }
+    int64 GetIdentifier() override { return 1; }
+    CefRefPtr<CefFrame> GetParent() override { return nullptr; }
+    CefString GetURL() override { return CefString(); }
+    CefRefPtr<CefBrowser> GetBrowser() override { return nullptr; }
+    CefRefPtr<CefV8Context> GetV8Context() override { return nullptr; }
+
+private:
+    IMPLEMENT_REFCOUNTING(FakeFrame);
+};
 
 #endif
