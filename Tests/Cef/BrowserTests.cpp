@@ -79,6 +79,8 @@ TEST_F(CefBrowserTest, PageScriptRunningAtLoadFindsTheNativeFunction) {
   auto browser = Open("/atload.html",
                       "<html><head><script>window.atLoad = typeof nativeEcho + ':' + nativeEcho(5);"
                       "</script></head><body></body></html>");
+  // The context is announced before the page's own scripts run; wait for them.
+  EXPECT_TRUE(client_->WaitFor([&] { return Eval(browser, "document.readyState") == "\"complete\""; }));
   EXPECT_EQ(Eval(browser, "window.atLoad"), "\"function:object|5\"");
 }
 

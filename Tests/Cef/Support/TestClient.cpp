@@ -11,9 +11,16 @@ TestClient::~TestClient() {
   if (router_) router_->RemoveHandler(this);
 }
 
+// Checks again at every change and at least every 20 ms: some conditions ask
+// the page, which tells nobody when it changes.
 bool TestClient::WaitFor(const std::function<bool()>& check, std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
   std::unique_lock lock(mutex_);
-  return changed_.wait_for(lock, timeout, check);
+  while (!check()) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    changed_.wait_for(lock, std::chrono::milliseconds(20));
+  }
+  return true;
 }
 
 std::vector<CefRefPtr<CefBrowser>> TestClient::Browsers() {

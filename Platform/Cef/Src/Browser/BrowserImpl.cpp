@@ -235,3 +235,20 @@ void BrowserImpl::StartDownload(const CefString& url) {
 }
 
 }  // namespace cefstandin
+
+namespace cefstandin {
+
+void BrowserImpl::SetPaused(bool paused) {
+  {
+    std::lock_guard lock(mutex_);
+    paused_ = paused;
+  }
+  runningChanged_.notify_all();
+}
+
+bool BrowserImpl::WaitUntilRunning(int timeoutMs) {
+  std::unique_lock lock(mutex_);
+  return runningChanged_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] { return !paused_; });
+}
+
+}  // namespace cefstandin

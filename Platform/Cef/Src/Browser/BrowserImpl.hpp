@@ -1,6 +1,7 @@
 #ifndef CEF_STANDIN_BROWSERIMPL_HPP
 #define CEF_STANDIN_BROWSERIMPL_HPP
 
+#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -43,6 +44,10 @@ class BrowserImpl : public CefBrowser, public CefBrowserHost {
   bool SetTitle(const std::string& title);
   bool IsReady();
   void SetReady(bool ready);
+  // The page's script is stopped in a debugger pause (a new document being set
+  // up, a native call being served). Script run from outside must wait for it.
+  void SetPaused(bool paused);
+  bool WaitUntilRunning(int timeoutMs);
   // True the first time: the page's target is to be closed now.
   bool MarkTargetCloseSent();
   void SetMainUrl(const std::string& url);
@@ -123,6 +128,8 @@ class BrowserImpl : public CefBrowser, public CefBrowserHost {
   double zoomLevel_ = 0;                 // guarded by mutex_
   bool created_ = false, closing_ = false, closed_ = false, windowGone_ = false;  // guarded by mutex_
   bool ready_ = false, targetCloseSent_ = false;                                  // guarded by mutex_
+  bool paused_ = false;                                                           // guarded by mutex_
+  std::condition_variable runningChanged_;                                        // with mutex_
   IMPLEMENT_REFCOUNTING(BrowserImpl);
 };
 

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <future>
+#include <thread>
 
 #include "Browser/BrowserFrame.hpp"
 #include "Common/CommandLineImpl.hpp"
@@ -317,29 +318,84 @@ bool BrowserProcess::SendProcessMessage(int browserId, const Json::Value& wireMe
   return renderer_ && renderer_->Alive() && renderer_->SendControl(control);
 }
 
+// Runs `script` in the page's main frame and gives the JSON text of its value,
+// awaited when it is a Promise. Runtime.evaluate's own awaitPromise is not used:
+// sent while the page is paused, its answer waits for a microtask checkpoint
+// that may not come until some other script runs. Instead the Promise's outcome
+// is recorded in an object that is polled; every poll is a script run of its own.
 std::string BrowserProcess::Evaluate(CefRefPtr<BrowserImpl> browser, const std::string& script, int timeoutMs) {
   const auto error = [](const std::string& text) {
     Json::Value e(Json::objectValue);
     e["error"] = text;
     return WriteJson(e);
   };
+  const auto exceptionText = [](const Json::Value& details) {
+    const std::string description = details["exception"]["description"].asString();
+    return description.empty() ? details["text"].asString() : description;
+  };
   const std::string session = browser->SessionId();
   if (session.empty()) return error("the page has no render process");
+  const int timeout = timeoutMs > 0 ? timeoutMs : 10000;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout);
+  const auto left = [&] {
+    return static_cast<int>(std::max<long long>(
+        1, std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count()));
+  };
+  // Like a script of the page, it runs only when the page's script is not stopped.
+  if (!browser->WaitUntilRunning(timeout)) return error("timeout: the page is paused");
+
   Json::Value params(Json::objectValue);
   params["expression"] = script;
-  params["awaitPromise"] = true;
-  params["returnByValue"] = true;
   params["userGesture"] = true;
-  auto response = cdp_.Call("Runtime.evaluate", params, session, timeoutMs > 0 ? timeoutMs : 10000);
+  params["objectGroup"] = "cef-standin-eval";
+  auto response = cdp_.Call("Runtime.evaluate", params, session, left());
   if (!response) return error("timeout");
   if (response->isMember("error")) return error((*response)["error"]["message"].asString());
   const Json::Value& result = (*response)["result"];
-  if (result.isMember("exceptionDetails")) {
-    const Json::Value& details = result["exceptionDetails"];
-    const std::string description = details["exception"]["description"].asString();
-    return error(description.empty() ? details["text"].asString() : description);
+  if (result.isMember("exceptionDetails")) return error(exceptionText(result["exceptionDetails"]));
+  const Json::Value& value = result["result"];
+  if (!value.isMember("objectId")) return WriteJson(value.isMember("value") ? value["value"] : Json::Value());
+
+  const auto release = [&] {
+    Json::Value group(Json::objectValue);
+    group["objectGroup"] = "cef-standin-eval";
+    cdp_.Send("Runtime.releaseObjectGroup", group, session);
+  };
+  // Record the outcome: settled at once for a plain value, later for a Promise.
+  Json::Value watch(Json::objectValue);
+  watch["objectId"] = value["objectId"];
+  watch["objectGroup"] = "cef-standin-eval";
+  watch["functionDeclaration"] =
+      "function() { var record = {state: 0};"
+      " Promise.resolve(this).then(function(v) { record.state = 1; record.json = JSON.stringify(v); },"
+      " function(e) { record.state = 2; record.error = String(e && e.stack || e); });"
+      " if (!(this instanceof Promise)) { record.state = 1; record.json = JSON.stringify(this); }"
+      " return record; }";
+  auto watched = cdp_.Call("Runtime.callFunctionOn", watch, session, left());
+  if (!watched || watched->isMember("error") || !(*watched)["result"]["result"].isMember("objectId")) {
+    release();
+    return error("timeout");
   }
-  return WriteJson(result["result"].isMember("value") ? result["result"]["value"] : Json::Value());
+  Json::Value poll(Json::objectValue);
+  poll["objectId"] = (*watched)["result"]["result"]["objectId"];
+  poll["returnByValue"] = true;
+  poll["functionDeclaration"] = "function() { return this.state === 0 ? null : this; }";
+  while (std::chrono::steady_clock::now() < deadline) {
+    auto state = cdp_.Call("Runtime.callFunctionOn", poll, session, left());
+    if (state && !state->isMember("error")) {
+      const Json::Value& record = (*state)["result"]["result"]["value"];
+      if (record.isObject()) {
+        release();
+        if (record["state"].asInt() == 2) return error(record["error"].asString());
+        if (!record.isMember("json")) return "null";
+        auto parsed = ParseJson(record["json"].asString());
+        return parsed ? WriteJson(*parsed) : std::string("null");
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  release();
+  return error("timeout");
 }
 
 // ---------------------------------------------------------------- tables
@@ -526,7 +582,11 @@ void BrowserProcess::OnTargetInfoChanged(const Json::Value& info) {
 
 void BrowserProcess::OnSessionEvent(CefRefPtr<BrowserImpl> browser, const std::string& method,
                                     const Json::Value& params) {
-  if (method == "Page.frameNavigated") {
+  if (method == "Debugger.paused") {
+      browser->SetPaused(true);
+  } else if (method == "Debugger.resumed") {
+      browser->SetPaused(false);
+  } else if (method == "Page.frameNavigated") {
     const Json::Value& frame = params["frame"];
     browser->SetFrameUrl(frame["id"].asString(), frame.get("parentId", "").asString(), frame["url"].asString());
   } else if (method == "Page.frameDetached") {

@@ -239,10 +239,7 @@ void RenderProcess::Dispatch(Item& item) {
   }
   for (auto& context : affected) {
     if (context->Alive() && !context->Announced() && context->Announceable()) {
-      context->MarkAnnounced();
-      if (handler_)
-        NestedContext(contextStack_, context,
-                      [&] { handler_->OnContextCreated(browser.get(), context->GetFrame(), context.get()); });
+      Announce(*browser, context);
     } else if (!context->Alive()) {
       if (context->Announced() && !context->Released()) {
         context->MarkReleased();
@@ -261,18 +258,30 @@ void RenderProcess::OnPaused(RenderBrowser& browser, const Json::Value& params) 
   const Json::Value& top = params["callFrames"][0];
   const std::string scriptId = top["location"]["scriptId"].asString();
   if (auto context = browser.NewDocumentContext(scriptId)) {
-    // A new document, paused before its own scripts: announce its context now.
-    if (context->Alive() && !context->Announced() && context->Announceable()) {
-      context->MarkAnnounced();
-      if (handler_)
-        NestedContext(contextStack_, context,
-                      [&] { handler_->OnContextCreated(keep.get(), context->GetFrame(), context.get()); });
+    // A new document, paused before its own scripts. When its context is being
+    // announced right now (this pause arrived while OnContextCreated waited for
+    // a response), the page stays paused until the announcement is complete.
+    if (announcing_.count(context.get())) {
+      deferredResumes_.insert(context.get());
+      return;
     }
+    if (context->Alive() && !context->Announced() && context->Announceable()) Announce(browser, context);
   } else if (auto bridge = browser.BridgeContext(scriptId); bridge && top["functionName"].asString() == kNativeCallName) {
     RunNativeCall(browser, bridge, top["this"]["objectId"].asString());
   }
   // Any other pause (the page's own "debugger;") is resumed untouched.
   SendAndForget(browser.SessionId(), "Debugger.resume", Json::Value());
+}
+
+void RenderProcess::Announce(RenderBrowser& browser, CefRefPtr<V8ContextImpl> context) {
+  CefRefPtr<RenderBrowser> keep(&browser);
+  context->MarkAnnounced();
+  announcing_.insert(context.get());
+  if (handler_)
+    NestedContext(contextStack_, context,
+                  [&] { handler_->OnContextCreated(keep.get(), context->GetFrame(), context.get()); });
+  announcing_.erase(context.get());
+  if (deferredResumes_.erase(context.get())) SendAndForget(keep->SessionId(), "Debugger.resume", Json::Value());
 }
 
 void RenderProcess::RunNativeCall(RenderBrowser& browser, CefRefPtr<V8ContextImpl> context,
@@ -328,7 +337,8 @@ void RenderProcess::RunNativeCall(RenderBrowser& browser, CefRefPtr<V8ContextImp
       args.append(result->AsCallArgument());
     }
     answer["arguments"] = args;
-    SendAndForget(session, "Runtime.callFunctionOn", answer);
+    // Waited for: the answer must be in the record before the page resumes.
+    Call(session, "Runtime.callFunctionOn", answer);
   }
   Json::Value release(Json::objectValue);
   release["objectId"] = recordId;

@@ -69,6 +69,7 @@ class RenderProcess {
   void Attach(const Json::Value& control);
   void Detach(int browserId);
   void OnPaused(RenderBrowser& browser, const Json::Value& params);
+  void Announce(RenderBrowser& browser, CefRefPtr<V8ContextImpl> context);
   void RunNativeCall(RenderBrowser& browser, CefRefPtr<V8ContextImpl> context, const std::string& packedId);
   bool RunDueTasks();
   int NextTaskDelayMs();
@@ -88,6 +89,8 @@ class RenderProcess {
   std::map<int, NativeFunction> nativeFunctions_;
   int nextNativeId_ = 1;
   std::multimap<std::chrono::steady_clock::time_point, CefRefPtr<CefTask>> tasks_;
+  std::set<V8ContextImpl*> announcing_;       // contexts inside OnContextCreated now
+  std::set<V8ContextImpl*> deferredResumes_;  // their new-document pauses, resumed when that ends
 };
 
 }  // namespace cefstandin
