@@ -25,6 +25,7 @@ class BimPluginInstall : public BridgeFixture {};
 TEST_F(BimPluginInstall, EveryFrameFindsItsOwnObjectBeforeItsOwnScripts)
 {
     TestBrowser& browser = Open("/frames");
+    ASSERT_TRUE(WaitFor(browser, "frames.length === 2 && frames[1].document.readyState === 'complete'"));
     for (const std::string frame : { "window", "frames[0]", "frames[1]" }) {
         SCOPED_TRACE(frame);
         const Json::Value atStart = Eval(browser, frame + ".atStart");

@@ -45,11 +45,12 @@ void PrintTo(const DirectImportCase& direct, std::ostream* out) { *out << direct
 
 class DirectImport : public BridgeFixture, public ::testing::WithParamInterface<DirectImportCase> {};
 
+// Called without a receiver, as a Promise calls its executor: the receiver is the window.
 TEST_P(DirectImport, ExecutorCalledDirectlyActsAsExecutor)
 {
     TestBrowser& browser = Open("/page");
     CallAndWait(browser, std::string(GetParam().setup) +
-                             "; bimPlugin.callImportPromiseHandler(function (v) { window.direct = v; }, function () {}),"
+                             ", (0, bimPlugin.callImportPromiseHandler)(function (v) { window.direct = v; }, function () {}),"
                              " true", 1);
     const RecordedRequest request = browser.side->GetRequests().at(0);
     EXPECT_EQ(request.name, "callImportProperties");
@@ -79,7 +80,7 @@ TEST_P(PageReplacement, DefinitionsUseWhatThePageSetAtCallTime)
 {
     const ReplacementCase& replacement = GetParam();
     TestBrowser& browser = Open("/page");
-    Eval(browser, std::string(replacement.setup) + "; true");
+    Eval(browser, std::string(replacement.setup) + ", true");
     Eval(browser, std::string("track('call', ") + replacement.call + ")");
     ASSERT_TRUE(WaitFor(browser, "outcomes.call.state !== 'pending'"));
     EXPECT_EQ(Outcome(browser, "call")["value"], replacement.value);
@@ -91,7 +92,7 @@ TEST_P(PageReplacement, DefinitionsUseWhatThePageSetAtCallTime)
 INSTANTIATE_TEST_SUITE_P(Replacements, PageReplacement, ::testing::Values(
     ReplacementCase{ "bimPlugin.getPluginDataPromiseHandler = function (resolve) { resolve('own executor'); }",
                      "bimPlugin.getPluginData()", "own executor" },
-    ReplacementCase{ "window.saved = bimPlugin.callSearch; "
+    ReplacementCase{ "window.saved = bimPlugin.callSearch, "
                      "window.bimPlugin = { callSearchPromiseHandler: function (resolve) { resolve('own object'); } }",
                      "saved()", "own object" },
     ReplacementCase{ "bimPlugin.callImportPromiseHandler = function (resolve) { resolve(bimPlugin.tmpImportPropertiesParameter); }",

@@ -22,6 +22,7 @@ class SecondCall : public BridgeFixture, public ::testing::WithParamInterface<Ta
 TEST_P(SecondCall, TakesOverTheEntryAndTheFirstPromiseStaysPending)
 {
     TestBrowser& browser = Open("/frames");
+    ASSERT_TRUE(WaitFor(browser, "frames.length === 2 && frames[1].document.readyState === 'complete'"));
     Eval(browser, std::string("track('first', ") + GetParam().firstCaller + ".bimPlugin.getPluginData())");
     Eval(browser, std::string("track('second', ") + GetParam().secondCaller + ".bimPlugin.getPluginData())");
     ASSERT_TRUE(browser.side->WaitForRequests(2, timeout));
@@ -99,6 +100,7 @@ TEST_F(PromiseTable, TwoBrowsersAreKeptApart)
 TEST_F(PromiseTable, RemovedChildFrameTakesExactlyItsEntries)
 {
     TestBrowser& browser = Open("/frames");
+    ASSERT_TRUE(WaitFor(browser, "frames.length === 2 && frames[1].document.readyState === 'complete'"));
     CallAndWait(browser,
                 "frames[0].wrapExecutor('callSearchPromiseHandler', 'child'), "
                 "track('child', frames[0].bimPlugin.callSearch()), "

@@ -51,8 +51,12 @@ std::map<std::string, std::string> MakeTestPages()
     return {
         { "/page", Page("page", "<p>plain page</p>") },
         { "/other", Page("other", "<p>another page</p>") },
-        { "/frames", Page("frames", "<iframe id=\"first\" src=\"/child\"></iframe>"
-                                    "<iframe id=\"second\" src=\"/child\"></iframe>") },
+        // The second frame starts once the first has loaded: the CEF stand-in holds a
+        // new document in a debugger pause while its context is set up, and a frame
+        // whose document starts during that pause cannot be held (see Platform/Cef).
+        { "/frames", Page("frames", "<iframe id=\"first\" src=\"/child\" onload=\"if (!document.getElementById("
+                                    "'second')) { var f = document.createElement('iframe'); f.id = 'second'; "
+                                    "f.src = '/child'; document.body.appendChild(f); }\"></iframe>") },
         { "/child", Page("child", "<p>child frame</p>") },
     };
 }

@@ -246,6 +246,19 @@ void BrowserImpl::SetPaused(bool paused) {
   runningChanged_.notify_all();
 }
 
+void BrowserImpl::SetDocumentLoaded(bool loaded) {
+  {
+    std::lock_guard lock(mutex_);
+    documentLoaded_ = loaded;
+  }
+  runningChanged_.notify_all();
+}
+
+bool BrowserImpl::WaitUntilLoaded(int timeoutMs) {
+  std::unique_lock lock(mutex_);
+  return runningChanged_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] { return documentLoaded_; });
+}
+
 bool BrowserImpl::WaitUntilRunning(int timeoutMs) {
   std::unique_lock lock(mutex_);
   return runningChanged_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] { return !paused_; });

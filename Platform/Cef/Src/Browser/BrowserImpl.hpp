@@ -48,6 +48,9 @@ class BrowserImpl : public CefBrowser, public CefBrowserHost {
   // up, a native call being served). Script run from outside must wait for it.
   void SetPaused(bool paused);
   bool WaitUntilRunning(int timeoutMs);
+  // The main frame's document (not the blank start-up page) has loaded.
+  void SetDocumentLoaded(bool loaded);
+  bool WaitUntilLoaded(int timeoutMs);
   // True the first time: the page's target is to be closed now.
   bool MarkTargetCloseSent();
   void SetMainUrl(const std::string& url);
@@ -128,7 +131,7 @@ class BrowserImpl : public CefBrowser, public CefBrowserHost {
   double zoomLevel_ = 0;                 // guarded by mutex_
   bool created_ = false, closing_ = false, closed_ = false, windowGone_ = false;  // guarded by mutex_
   bool ready_ = false, targetCloseSent_ = false;                                  // guarded by mutex_
-  bool paused_ = false;                                                           // guarded by mutex_
+  bool paused_ = false, documentLoaded_ = false;                                  // guarded by mutex_
   std::condition_variable runningChanged_;                                        // with mutex_
   IMPLEMENT_REFCOUNTING(BrowserImpl);
 };

@@ -333,16 +333,18 @@ std::string BrowserProcess::Evaluate(CefRefPtr<BrowserImpl> browser, const std::
     const std::string description = details["exception"]["description"].asString();
     return description.empty() ? details["text"].asString() : description;
   };
-  const std::string session = browser->SessionId();
-  if (session.empty()) return error("the page has no render process");
   const int timeout = timeoutMs > 0 ? timeoutMs : 10000;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout);
   const auto left = [&] {
     return static_cast<int>(std::max<long long>(
         1, std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count()));
   };
+  // The page's document first: a browser just created is still on its blank start-up page.
+  if (!browser->WaitUntilLoaded(left())) return error("timeout: the page has not loaded");
+  const std::string session = browser->SessionId();
+  if (session.empty()) return error("the page has no render process");
   // Like a script of the page, it runs only when the page's script is not stopped.
-  if (!browser->WaitUntilRunning(timeout)) return error("timeout: the page is paused");
+  if (!browser->WaitUntilRunning(left())) return error("timeout: the page is paused");
 
   Json::Value params(Json::objectValue);
   params["expression"] = script;
@@ -588,6 +590,7 @@ void BrowserProcess::OnSessionEvent(CefRefPtr<BrowserImpl> browser, const std::s
       browser->SetPaused(false);
   } else if (method == "Page.frameNavigated") {
     const Json::Value& frame = params["frame"];
+    if (frame.get("parentId", "").asString().empty()) browser->SetDocumentLoaded(false);
     browser->SetFrameUrl(frame["id"].asString(), frame.get("parentId", "").asString(), frame["url"].asString());
   } else if (method == "Page.frameDetached") {
     browser->RemoveFrame(params["frameId"].asString());
@@ -596,6 +599,7 @@ void BrowserProcess::OnSessionEvent(CefRefPtr<BrowserImpl> browser, const std::s
     if (context["auxData"]["isDefault"].asBool())
       browser->SetFrameContext(context["auxData"]["frameId"].asString(), context["id"].asInt());
   } else if (method == "Page.loadEventFired") {
+    if (!StartsWith(browser->GetMainFrame()->GetURL().ToString(), kTargetMarker)) browser->SetDocumentLoaded(true);
     PostUi([browser] {
       auto client = browser->GetClient();
       if (auto load = client ? client->GetLoadHandler() : nullptr) load->OnLoadEnd(browser, browser->GetMainFrame(), 200);
