@@ -146,6 +146,24 @@ TEST_F(CefBrowserTest, PopupIsASecondBrowserOfTheSameClient) {
   EXPECT_EQ(Eval(popup, "window.popupSaw"), "\"object|in popup\"");
 }
 
+TEST_F(CefBrowserTest, EveryTitleChangeReachesTheDisplayHandler) {
+  auto browser = Open("/title1.html", "<html><head><title>First</title></head><body></body></html>");
+  auto sawTitle = [&](const std::string& title) {
+    return client_->WaitFor([&] { return std::count(client_->titles_.begin(), client_->titles_.end(), title) > 0; });
+  };
+  EXPECT_TRUE(sawTitle("First"));
+  Eval(browser, "document.title = 'Second'; 1");
+  EXPECT_TRUE(sawTitle("Second"));
+  Server().Add("/title2.html", "<html><head><title>Third</title></head><body></body></html>");
+  browser->GetMainFrame()->LoadURL(Server().Url("/title2.html"));
+  EXPECT_TRUE(sawTitle("Third"));
+  std::lock_guard lock(client_->mutex_);
+  EXPECT_TRUE(client_->allCallbacksOnUiThread_);
+  const auto second = std::find(client_->titles_.begin(), client_->titles_.end(), "Second");
+  const auto third = std::find(client_->titles_.begin(), client_->titles_.end(), "Third");
+  EXPECT_LT(second, third);
+}
+
 TEST_F(CefBrowserTest, ClosingRunsDoCloseAndOnBeforeCloseOnTheUiThread) {
   auto browser = Open("/close.html", "<p>close</p>");
   HWND window = browser->GetHost()->GetWindowHandle();

@@ -24,6 +24,18 @@ std::shared_ptr<BrowserProcess> gProcess;  // guarded by gProcessMutex
 
 constexpr const char* kTargetMarker = "about:blank#cefstandin-";
 
+// Chromium tells a target's title (Target.targetInfoChanged) only when its URL
+// changes, so a title the page sets later, or one parsed after the commit,
+// would be missed: every main-frame document reports its title itself.
+constexpr const char* kTitleBinding = "__cefStandinTitle";
+const char* const kTitleWatcher =
+    "(function() { if (window !== window.top) return; var report = window.__cefStandinTitle, last = null;"
+    " if (typeof report !== 'function') return; delete window.__cefStandinTitle;"
+    " function check() { var t = document.title; if (t !== last && (t || last !== null)) { last = t; report(t); } }"
+    " new MutationObserver(check).observe(document, {subtree: true, childList: true, characterData: true});"
+    " document.addEventListener('DOMContentLoaded', check); })();\n"
+    "//# sourceURL=cef-standin://title";
+
 bool StartsWith(const std::string& s, std::string_view prefix) { return s.rfind(prefix, 0) == 0; }
 
 // Session events the render process needs (it enables these domains).
@@ -574,7 +586,10 @@ void BrowserProcess::OnTargetInfoChanged(const Json::Value& info) {
   if (!browser || browser->Closing()) return;
   const std::string url = info["url"].asString();
   if (StartsWith(url, kTargetMarker)) return;
-  const std::string title = info["title"].asString();
+  TitleChanged(browser, info["title"].asString());
+}
+
+void BrowserProcess::TitleChanged(CefRefPtr<BrowserImpl> browser, const std::string& title) {
   if (!browser->SetTitle(title)) return;
   PostUi([browser, title] {
     auto client = browser->GetClient();
@@ -584,7 +599,9 @@ void BrowserProcess::OnTargetInfoChanged(const Json::Value& info) {
 
 void BrowserProcess::OnSessionEvent(CefRefPtr<BrowserImpl> browser, const std::string& method,
                                     const Json::Value& params) {
-  if (method == "Debugger.paused") {
+  if (method == "Runtime.bindingCalled" && params["name"].asString() == kTitleBinding) {
+    if (!browser->Closing()) TitleChanged(browser, params["payload"].asString());
+  } else if (method == "Debugger.paused") {
       browser->SetPaused(true);
   } else if (method == "Debugger.resumed") {
       browser->SetPaused(false);
@@ -640,6 +657,13 @@ bool BrowserProcess::EnsureRenderer() {
 
 void BrowserProcess::AttachToRenderer(CefRefPtr<BrowserImpl> browser, const std::string& sessionId, bool popup) {
   browser->SetReady(false);
+  // Before the render process lets the page run (same pipe, so in order).
+  Json::Value binding(Json::objectValue);
+  binding["name"] = kTitleBinding;
+  cdp_.Send("Runtime.addBinding", binding, sessionId);
+  Json::Value watcher(Json::objectValue);
+  watcher["source"] = kTitleWatcher;
+  cdp_.Send("Page.addScriptToEvaluateOnNewDocument", watcher, sessionId);
   if (!EnsureRenderer()) {
     Log("no render process for browser " + std::to_string(browser->GetIdentifier()));
     cdp_.Send("Runtime.runIfWaitingForDebugger", Json::Value(Json::objectValue), sessionId);

@@ -56,6 +56,7 @@ class BrowserProcess : public std::enable_shared_from_this<BrowserProcess> {
   void OnCdpMessage(const Json::Value& message, const std::string& raw);
   void OnAttached(const Json::Value& params);
   void OnTargetGone(const std::string& targetId, const std::string& sessionId);
+  void TitleChanged(CefRefPtr<BrowserImpl> browser, const std::string& title);
   void OnTargetInfoChanged(const Json::Value& info);
   void OnSessionEvent(CefRefPtr<BrowserImpl> browser, const std::string& method, const Json::Value& params);
   void OnChromiumClosed();

@@ -80,7 +80,16 @@ std::optional<Json::Value> CdpClient::Call(const std::string& method, const Json
   return future.get();
 }
 
+namespace {
+// $QUANDREL_CEF_TRACE_CDP: every CDP message in the log (shortened), for debugging.
+void Trace(const char* direction, const std::string& json) {
+  static const bool trace = std::getenv("QUANDREL_CEF_TRACE_CDP") != nullptr;
+  if (trace) Log(std::string(direction) + " " + json.substr(0, 6000));
+}
+}  // namespace
+
 bool CdpClient::SendRaw(const std::string& json) {
+  Trace(">>", json);
   std::lock_guard lock(writeMutex_);
   if (toChromium_ < 0) return false;
   return WriteFrame(toChromium_, json);
@@ -90,6 +99,7 @@ void CdpClient::ReadLoop() {
   FrameReader reader(fromChromium_);
   std::string frame;
   while (reader.Read(frame, -1, wakePipe_[0]) == FrameReader::Result::Frame) {
+    Trace("<<", frame);
     auto message = ParseJson(frame);
     if (!message || !message->isObject()) continue;
     if (message->isMember("id") && (*message)["id"].asInt64() < kRendererIdBase) {

@@ -20,8 +20,12 @@ RenderProcess* gCurrent = nullptr;  // main thread only
 
 constexpr int kCallTimeoutMs = 60000;
 
+// Not in a popup's initial empty document: Chromium runs the script there at
+// once when it is added, inside the opener's window.open, and a pause at that
+// point never ends properly (the opener's call never returns).
 const char* const kNewDocumentSource =
-    "(function __cefNewDocument() { debugger; })();\n//# sourceURL=cef-standin://new-document";
+    "(function __cefNewDocument() { if (!(window.opener && location.href === 'about:blank')) debugger; })();\n"
+    "//# sourceURL=cef-standin://new-document";
 
 void NestedContext(std::vector<CefRefPtr<V8ContextImpl>>& stack, CefRefPtr<V8ContextImpl> context,
                    const std::function<void()>& fn) {
