@@ -1,5 +1,7 @@
 #include "TestPageServer.hpp"
 
+#include <sys/time.h>
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -80,6 +82,10 @@ void TestPageServer::Serve()
         const int connection = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
         if (connection < 0)
             return;
+        // Chromium opens connections ahead of need; one that stays silent must not
+        // hold the server (or its shutdown) for long.
+        timeval patience{ 2, 0 };
+        ::setsockopt(connection, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
         Answer(connection);
         ::close(connection);
     }
