@@ -59,7 +59,7 @@ TEST(HostSimProgram, ScriptEvaluatesInPageAndReadsTitle)
 
     const RunResult run = RunHostSim(root.string(), script.string());
     EXPECT_EQ(run.exitCode, 0) << run.output;
-    for (const char* expected : { "Quandrel Add-on GER version 1.6", "PluginVersion", "127.0.0.1", "unloaded" })
+    for (const char* expected : { "Quandrel Add-on GER version 1.6", "PluginVersion", "Quandrel Bereit", "unloaded" })
         EXPECT_NE(run.output.find(expected), std::string::npos) << expected << " missing in:\n" << run.output;
     std::filesystem::remove_all(root);
 }
