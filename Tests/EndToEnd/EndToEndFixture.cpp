@@ -11,7 +11,7 @@
 
 void EndToEndFixture::SetUp()
 {
-    server = std::make_unique<PageServer>(QUANDREL_TEST_PAGES);
+    server = std::make_unique<TestHttpServer>(QUANDREL_TEST_PAGES);
     homePage = server->Url("/app");
     host = std::make_unique<HostSim::Host>();
     std::string error;

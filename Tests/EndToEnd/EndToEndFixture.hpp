@@ -11,7 +11,7 @@
 #include <json/json.h>
 
 #include "HostSim/Host.hpp"
-#include "PageServer.hpp"
+#include "TestHttpServer.hpp"
 
 constexpr int PageTimeoutMs = 30000;
 constexpr int CallTimeoutMs = 15000;
@@ -41,7 +41,7 @@ protected:
     // Processes whose command line names this test's virtual drive.
     int CountProcessesOfDrive() const;
 
-    std::unique_ptr<PageServer> server;
+    std::unique_ptr<TestHttpServer> server;
     std::unique_ptr<HostSim::Host> host;
     std::string homePage;
 };

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "PageServer.hpp"
+#include "TestHttpServer.hpp"
 #include "Win32Stub.hpp"
 
 namespace {
@@ -39,7 +39,7 @@ RunResult RunHostSim(const std::string& root, const std::string& scriptFile)
 
 TEST(HostSimProgram, ScriptEvaluatesInPageAndReadsTitle)
 {
-    PageServer server(QUANDREL_TEST_PAGES);
+    TestHttpServer server(QUANDREL_TEST_PAGES);
     char rootTemplate[] = "/tmp/quandrel-e2e-XXXXXX";
     ASSERT_NE(mkdtemp(rootTemplate), nullptr);
     const std::filesystem::path root = rootTemplate;

@@ -11,7 +11,7 @@
 
 namespace {
 
-TestPageServer* runningServer = nullptr;   // owned by the environment, test thread only
+TestHttpServer* runningServer = nullptr;   // owned by the environment, test thread only
 bool cefRunning = false;
 
 // The browser process's application: CEF's defaults throughout.
@@ -49,7 +49,9 @@ void BridgeEnvironment::SetUp()
     cefRunning = CefInitialize(mainArgs, settings, new TestBrowserApp(), nullptr);
     ASSERT_TRUE(cefRunning) << "CEF did not start (is chromium installed?)";
 
-    server = std::make_unique<TestPageServer>(MakeTestPages());
+    server = std::make_unique<TestHttpServer>();
+    for (const auto& [path, html] : MakeTestPages())
+        server->Add(path, html);
     runningServer = server.get();
 }
 

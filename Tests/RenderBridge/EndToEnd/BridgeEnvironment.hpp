@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TestPageServer.hpp"
+#include "TestHttpServer.hpp"
 
 class BridgeEnvironment : public ::testing::Environment {
 public:
@@ -19,7 +19,7 @@ public:
     static std::string Url(const std::string& path);
 
 private:
-    std::unique_ptr<TestPageServer> server;
+    std::unique_ptr<TestHttpServer> server;
     std::string driveRoot;
 };
 
