@@ -56,6 +56,11 @@ bool RendererLink::Send(char kind, const std::string& payload) {
 }
 
 bool RendererLink::SendCdp(const std::string& raw) { return Send(kCdpFrame, raw); }
+
+bool RendererLink::TakeResponse(long long id) {
+  std::lock_guard lock(pendingMutex_);
+  return pending_.erase(id) > 0;
+}
 bool RendererLink::SendControl(const Json::Value& control) { return Send(kControlFrame, WriteJson(control)); }
 
 void RendererLink::ReadLoop() {
@@ -64,6 +69,10 @@ void RendererLink::ReadLoop() {
   while (reader.Read(frame, -1, wakePipe_[0]) == FrameReader::Result::Frame) {
     if (frame.empty()) continue;
     if (frame[0] == kCdpFrame) {
+      if (auto command = ParseJson(std::string_view(frame).substr(1)); command && command->isMember("id")) {
+        std::lock_guard lock(pendingMutex_);
+        pending_.insert((*command)["id"].asInt64());
+      }
       cdp_->SendRaw(frame.substr(1));
     } else if (frame[0] == kControlFrame) {
       if (auto control = ParseJson(std::string_view(frame).substr(1)); control && onControl_) onControl_(*control);

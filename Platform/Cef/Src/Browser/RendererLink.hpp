@@ -6,6 +6,7 @@
 #include <atomic>
 #include <functional>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -33,6 +34,9 @@ class RendererLink {
   bool Start(const std::string& executable, const std::vector<std::string>& extraArgs, CdpClient* cdp,
              ControlFn onControl, ExitFn onExit);
   bool SendCdp(const std::string& raw);
+  // True (once) when `id` is a command of this render process awaiting its
+  // response: responses go only to the process that sent the command.
+  bool TakeResponse(long long id);
   bool SendControl(const Json::Value& control);
   bool Alive() const { return alive_; }
   pid_t Pid() const { return process_.Pid(); }
@@ -53,6 +57,8 @@ class RendererLink {
   CdpClient* cdp_ = nullptr;  // not owned; outlives the link
   ControlFn onControl_;
   ExitFn onExit_;
+  std::mutex pendingMutex_;
+  std::set<long long> pending_;  // guarded by pendingMutex_; command ids relayed to Chromium
   std::atomic<bool> alive_{false};
   std::atomic<bool> stopping_{false};
 };

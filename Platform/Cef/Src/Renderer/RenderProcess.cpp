@@ -91,7 +91,8 @@ std::optional<Json::Value> RenderProcess::Call(const std::string& sessionId, con
   if (!WriteFrame(socket_, kCdpFrame + WriteJson(message))) closed_ = true;
   std::string frame;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kCallTimeoutMs);
-  while (!closed_ && !responses_.count(id)) {
+  // A session that the browser process has let go answers nothing more.
+  while (!closed_ && !responses_.count(id) && !detachedSessions_.count(sessionId)) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) break;
     const auto result = reader_.Read(frame, static_cast<int>(left.count()));
@@ -101,7 +102,7 @@ std::optional<Json::Value> RenderProcess::Call(const std::string& sessionId, con
   waiting_.erase(id);
   auto it = responses_.find(id);
   if (it == responses_.end()) {
-    if (errorText) *errorText = closed_ ? "connection closed" : "timeout";
+    if (errorText) *errorText = closed_ ? "connection closed" : detachedSessions_.count(sessionId) ? "detached" : "timeout";
     Log(method + ": no response");
     return std::nullopt;
   }
@@ -166,6 +167,9 @@ void RenderProcess::HandleControl(const Json::Value& control) {
   if (type == "attach") {
     Attach(control);  // at once: the page waits for it
   } else {
+    if (type == "detach")
+      if (auto it = browsers_.find(control["b"].asInt()); it != browsers_.end())
+        detachedSessions_.insert(it->second->SessionId());
     queue_.push_back({control["b"].asInt(), true, type, control});
   }
 }
@@ -187,13 +191,27 @@ void RenderProcess::Attach(const Json::Value& control) {
   browsers_[id] = browser;
   Json::Value script(Json::objectValue);
   script["source"] = kNewDocumentSource;
-  Call(session, "Runtime.enable", Json::Value());
-  Call(session, "Debugger.enable", Json::Value());
-  Call(session, "Page.enable", Json::Value());
-  Call(session, "Page.addScriptToEvaluateOnNewDocument", script);
+  // Without a document yet (a popup without opener) nothing is answered before
+  // the page runs; the commands still reach its renderer first, in order.
+  const bool wait = control["documentReady"].asBool();
+  auto setUp = [&](const char* method, const Json::Value& params) {
+    if (wait) Call(session, method, params);
+    else SendAndForget(session, method, params);
+  };
+  setUp("Runtime.enable", Json::Value());
+  setUp("Debugger.enable", Json::Value());
+  setUp("Page.enable", Json::Value());
+  setUp("Page.addScriptToEvaluateOnNewDocument", script);
   browser->MarkSetupDone();
   if (handler_) handler_->OnBrowserCreated(browser.get());
-  Call(session, "Runtime.runIfWaitingForDebugger", Json::Value());
+  // A popup already has its initial empty document, made inside the opener's
+  // window.open, which waits for us here. A same-origin page loaded into the
+  // popup keeps that document's window and context, so they are announced now,
+  // while nothing runs in them yet.
+  if (browser->IsPopup())
+    for (auto& context : browser->Contexts())
+      if (context->Alive() && !context->Announced()) Announce(*browser, context);
+  setUp("Runtime.runIfWaitingForDebugger", Json::Value());
   Json::Value ready(Json::objectValue);
   ready["t"] = "ready";
   ready["b"] = id;

@@ -83,6 +83,7 @@ class RenderProcess {
   std::map<int, CefRefPtr<RenderBrowser>> browsers_;
   std::deque<Item> queue_;
   std::set<long long> waiting_;
+  std::set<std::string> detachedSessions_;    // sessions let go by the browser process
   std::map<long long, Json::Value> responses_;
   long long nextId_;
   std::vector<CefRefPtr<V8ContextImpl>> contextStack_;

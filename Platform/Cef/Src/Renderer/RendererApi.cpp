@@ -56,16 +56,22 @@ CefRefPtr<V8ContextImpl> CurrentContext() {
   return process->ContextStack().back();
 }
 
-// Runs a script that makes an object in the current context.
-CefRefPtr<CefV8Value> MakeInCurrentContext(const std::string& expression) {
+// Runs a script that makes an object in the current context. Without a
+// current context there is none (as in CEF); in a context that has gone (its
+// frame navigated on meanwhile) it is an object that nothing can be done with.
+CefRefPtr<CefV8Value> MakeInCurrentContext(const std::string& expression, const std::string& subtype) {
   auto context = CurrentContext();
   auto* process = RenderProcess::Current();
-  if (!context || !process || !context->Alive()) return nullptr;
-  Json::Value params(Json::objectValue);
-  params["expression"] = expression;
-  params["contextId"] = context->ContextId();
-  auto result = process->Call(context->SessionId(), "Runtime.evaluate", params);
-  return result ? V8ValueImpl::FromRemote(context, (*result)["result"]) : nullptr;
+  if (!context || !process) return nullptr;
+  std::optional<Json::Value> result;
+  if (context->Alive()) {
+    Json::Value params(Json::objectValue);
+    params["expression"] = expression;
+    params["contextId"] = context->ContextId();
+    result = process->Call(context->SessionId(), "Runtime.evaluate", params);
+  }
+  if (!result || !(*result)["result"].isMember("objectId")) return V8ValueImpl::FromObject(context, "", "object", subtype).get();
+  return V8ValueImpl::FromRemote(context, (*result)["result"]);
 }
 
 }  // namespace
@@ -83,19 +89,24 @@ CefRefPtr<CefV8Value> CefV8Value::CreateDouble(double value) { return V8ValueImp
 CefRefPtr<CefV8Value> CefV8Value::CreateString(const CefString& value) { return V8ValueImpl::FromString(value).get(); }
 
 CefRefPtr<CefV8Value> CefV8Value::CreateObject(CefRefPtr<CefV8Accessor>, CefRefPtr<CefV8Interceptor>) {
-  return MakeInCurrentContext("({})");
+  return MakeInCurrentContext("({})", "");
 }
 
 CefRefPtr<CefV8Value> CefV8Value::CreateArray(int length) {
-  return MakeInCurrentContext("new Array(" + std::to_string(length < 0 ? 0 : length) + ")");
+  return MakeInCurrentContext("new Array(" + std::to_string(length < 0 ? 0 : length) + ")", "array");
 }
 
 CefRefPtr<CefV8Value> CefV8Value::CreateFunction(const CefString& name, CefRefPtr<CefV8Handler> handler) {
   auto context = CurrentContext();
   auto* process = RenderProcess::Current();
-  if (!context || !process || !handler || !context->Alive()) return nullptr;
-  const std::string factory = context->FunctionFactory();
-  if (factory.empty()) return nullptr;
+  if (!context || !process || !handler) return nullptr;
+  const auto dead = [&] {
+    auto function = V8ValueImpl::FromObject(context, "", "function", "");
+    function->MakeUserFunction(name, handler);
+    return CefRefPtr<CefV8Value>(function.get());
+  };
+  const std::string factory = context->Alive() ? context->FunctionFactory() : std::string();
+  if (factory.empty()) return dead();
   const int id = process->RegisterNativeFunction(handler, name, context.get());
   Json::Value params(Json::objectValue);
   params["objectId"] = factory;
@@ -108,7 +119,7 @@ CefRefPtr<CefV8Value> CefV8Value::CreateFunction(const CefString& name, CefRefPt
   args.append(nameArg);
   params["arguments"] = args;
   auto result = process->Call(context->SessionId(), "Runtime.callFunctionOn", params);
-  if (!result || !(*result)["result"].isMember("objectId")) return nullptr;
+  if (!result || !(*result)["result"].isMember("objectId")) return dead();
   auto function = V8ValueImpl::FromObject(context, (*result)["result"]["objectId"].asString(), "function", "");
   function->MakeUserFunction(name, handler);
   return function.get();

@@ -49,14 +49,19 @@ std::string V8ContextImpl::FunctionFactory() {
 CefRefPtr<CefBrowser> V8ContextImpl::GetBrowser() { return browser_.get(); }
 CefRefPtr<CefFrame> V8ContextImpl::GetFrame() { return browser_->Frame(frameId_); }
 
+// A context can go while its OnContextCreated still runs (its frame navigated
+// on): its global object is then an object that nothing can be done with.
 CefRefPtr<CefV8Value> V8ContextImpl::GetGlobal() {
   auto* process = RenderProcess::Current();
-  if (!process || !alive_) return nullptr;
-  Json::Value params(Json::objectValue);
-  params["expression"] = "globalThis";
-  params["contextId"] = contextId_;
-  auto result = process->Call(SessionId(), "Runtime.evaluate", params);
-  return result ? V8ValueImpl::FromRemote(this, (*result)["result"]) : nullptr;
+  std::optional<Json::Value> result;
+  if (process && alive_) {
+    Json::Value params(Json::objectValue);
+    params["expression"] = "globalThis";
+    params["contextId"] = contextId_;
+    result = process->Call(SessionId(), "Runtime.evaluate", params);
+  }
+  if (!result || !(*result)["result"].isMember("objectId")) return V8ValueImpl::FromObject(this, "", "object", "");
+  return V8ValueImpl::FromRemote(this, (*result)["result"]);
 }
 
 bool V8ContextImpl::Enter() {

@@ -174,7 +174,7 @@ bool V8ValueImpl::ClearException() {
 std::optional<Json::Value> V8ValueImpl::CallOn(const std::string& functionDeclaration, const Json::Value& arguments,
                                                bool byValue, Json::Value* exceptionDetails) {
   auto* process = RenderProcess::Current();
-  if (!process || kind_ != Kind::Object || !context_ || !context_->Alive()) return std::nullopt;
+  if (!process || kind_ != Kind::Object || objectId_.empty() || !context_ || !context_->Alive()) return std::nullopt;
   Json::Value params(Json::objectValue);
   params["objectId"] = objectId_;
   params["functionDeclaration"] = functionDeclaration;

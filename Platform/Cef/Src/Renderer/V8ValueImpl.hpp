@@ -32,7 +32,7 @@ class V8ValueImpl : public CefV8Value {
   Json::Value AsCallArgument() const;
   void MakeUserFunction(const CefString& name, CefRefPtr<CefV8Handler> handler);
 
-  bool IsValid() override { return kind_ != Kind::Object || (context_ && context_->Alive()); }
+  bool IsValid() override { return kind_ != Kind::Object || (!objectId_.empty() && context_ && context_->Alive()); }
   bool IsUndefined() override { return kind_ == Kind::Undefined; }
   bool IsNull() override { return kind_ == Kind::Null; }
   bool IsBool() override { return kind_ == Kind::Bool; }
