@@ -1,9 +1,15 @@
 // End-to-end tests of the CEF stand-in: the test program is the browser
 // process, cef_test_renderer the render process, Chromium runs headless.
 #include <gtest/gtest.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 
 #include "CefEnvironment.hpp"
 #include "TestClient.hpp"
@@ -27,7 +33,7 @@ class CefBrowserTest : public ::testing::Test {
     EXPECT_TRUE(client_->WaitFor([&] { return client_->closed_.size() == count; }));
   }
 
-  HttpServer& Server() { return CefEnvironment::Get().Server(); }
+  TestHttpServer& Server() { return CefEnvironment::Get().Server(); }
 
   // A browser showing the page at path, once its main frame's context exists.
   CefRefPtr<CefBrowser> Open(const std::string& path, const std::string& html) {
@@ -42,10 +48,12 @@ class CefBrowserTest : public ::testing::Test {
     return browser;
   }
 
+  // An empty url: any context of the browser.
   void WaitForContext(CefRefPtr<CefBrowser> browser, const std::string& url) {
     EXPECT_TRUE(client_->WaitFor([&] {
       return std::any_of(client_->messages_.begin(), client_->messages_.end(), [&](const TestClient::Message& m) {
-        return m.name == "contextCreated" && m.browserId == browser->GetIdentifier() && m.strings[0] == url;
+        return m.name == "contextCreated" && m.browserId == browser->GetIdentifier() &&
+               (url.empty() || m.strings[0] == url);
       });
     })) << "no context for " << url;
   }
@@ -133,17 +141,183 @@ TEST_F(CefBrowserTest, ProcessMessagesTravelBothWaysToTheRightBrowser) {
 
 TEST_F(CefBrowserTest, PopupIsASecondBrowserOfTheSameClient) {
   Server().Add("/popup.html", "<script>window.popupSaw = nativeEcho('in popup');</script>");
+  const std::string crossOrigin = "http://localhost:" + Server().Url("").substr(Server().Url("").rfind(':') + 1);
+  struct Case {
+    std::string name, open;
+  } cases[] = {
+      // A same-origin page keeps the popup's first context (its window is reused).
+      {"same origin", "window.open('/popup.html', 'p1', 'width=300,height=200'); 1"},
+      {"other origin", "window.open('" + crossOrigin + "/popup.html', 'p2'); 1"},
+      {"without opener", "window.open('/popup.html', 'p4', 'noopener'); 1"},
+      {"written by the opener", "window.open('', 'p3').document.write("
+                                "'<script>window.popupSaw = nativeEcho(\\'in popup\\');</script>'); 1"},
+  };
   auto opener = Open("/opener.html", "<p>opener</p>");
-  Eval(opener, "window.open('/popup.html', 'p', 'width=300,height=200'); 1");
-  ASSERT_TRUE(client_->WaitFor([&] { return client_->created_.size() == 2; }));
-  auto popup = client_->Browsers()[1];
-  EXPECT_TRUE(popup->IsPopup());
-  EXPECT_FALSE(opener->IsPopup());
-  EXPECT_FALSE(popup->IsSame(opener));
-  EXPECT_EQ(popup->GetHost()->GetClient().get(), static_cast<CefClient*>(client_.get()));
-  WaitForContext(popup, Server().Url("/popup.html"));
-  EXPECT_TRUE(client_->WaitFor([&] { return Eval(popup, "window.popupSaw") != "null"; }, 10s));
-  EXPECT_EQ(Eval(popup, "window.popupSaw"), "\"object|in popup\"");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const size_t before = client_->Browsers().size();
+    Eval(opener, c.open);
+    ASSERT_TRUE(client_->WaitFor([&] { return client_->created_.size() == before + 1; }));
+    auto popup = client_->Browsers().back();
+    EXPECT_TRUE(popup->IsPopup());
+    EXPECT_FALSE(opener->IsPopup());
+    EXPECT_FALSE(popup->IsSame(opener));
+    EXPECT_EQ(popup->GetHost()->GetClient().get(), static_cast<CefClient*>(client_.get()));
+    WaitForContext(popup, "");
+    EXPECT_TRUE(client_->WaitFor([&] { return Eval(popup, "window.popupSaw") != "null"; }, 10s));
+    EXPECT_EQ(Eval(popup, "window.popupSaw"), "\"object|in popup\"");
+  }
+}
+
+// An address where nothing listens: a port that was free a moment ago.
+std::string RefusedUrl(const std::string& path) {
+  const int s = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
+  close(s);
+  return "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + path;
+}
+
+TEST_F(CefBrowserTest, FailedLoadsReachTheLoadHandlerAndTheClientsPageReplacesTheFrame) {
+  const std::string refused = RefusedUrl("/gone.html");
+  // A sub-frame that fails: only that frame gets the client's page.
+  auto browser = Open("/with-frame.html", "<p id='main'>main</p><iframe src='" + refused + "'></iframe>");
+  ASSERT_TRUE(client_->WaitFor([&] { return client_->loadErrors_.size() == 1; }));
+  {
+    std::lock_guard lock(client_->mutex_);
+    const auto& error = client_->loadErrors_[0];
+    EXPECT_EQ(error.code, ERR_CONNECTION_REFUSED);
+    EXPECT_EQ(error.text, "ERR_CONNECTION_REFUSED");
+    EXPECT_EQ(error.url, refused);
+    EXPECT_FALSE(error.mainFrame);
+    EXPECT_TRUE(client_->allCallbacksOnUiThread_);
+  }
+  EXPECT_EQ(Eval(browser, "document.getElementById('main').textContent"), "\"main\"");
+
+  // The main frame: the client's page stands where Chromium's error page was.
+  browser->GetMainFrame()->LoadURL(refused);
+  ASSERT_TRUE(client_->WaitFor([&] { return client_->loadErrors_.size() == 2; }));
+  {
+    std::lock_guard lock(client_->mutex_);
+    EXPECT_TRUE(client_->loadErrors_[1].mainFrame);
+    EXPECT_EQ(client_->loadErrors_[1].code, ERR_CONNECTION_REFUSED);
+  }
+  EXPECT_TRUE(client_->WaitFor([&] {
+    return Eval(browser, "(document.getElementById('failed') || {}).textContent || null") == "\"failed -102\"";
+  }));
+  EXPECT_EQ(browser->GetMainFrame()->GetURL().ToString(), refused);
+
+  // An HTTP error status is a load that succeeded.
+  browser->GetMainFrame()->LoadURL(Server().Url("/no-such-page.html"));
+  EXPECT_TRUE(client_->WaitFor([&] { return Eval(browser, "location.pathname") == "\"/no-such-page.html\""; }));
+  std::lock_guard lock(client_->mutex_);
+  EXPECT_EQ(client_->loadErrors_.size(), 2u);
+}
+
+TEST_F(CefBrowserTest, DownloadsGoWhereTheClientSaysAndADownloadingPopupCanBeClosed) {
+  TestHttpServer::Response file;
+  file.contentType = "application/octet-stream";
+  file.headers = {{"Content-Disposition", "attachment; filename=\"report.txt\""}};
+  file.body = "hello download";
+  Server().Add("/report", file);
+  auto browser = Open("/downloads.html", "<a id='same' href='/report'>here</a>");
+  const std::string target = "c:\\Users\\user\\Documents\\report.txt";
+  const auto completed = [&](size_t count) {
+    return client_->WaitFor([&] {
+      return std::count_if(client_->downloadUpdates_.begin(), client_->downloadUpdates_.end(),
+                           [](const auto& u) { return u.complete; }) == static_cast<long>(count);
+    });
+  };
+  const auto delivered = [&] {
+    std::ifstream in(*Win32Stub::ToNativePath(target));
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+
+  Eval(browser, "document.getElementById('same').click(); 1");
+  ASSERT_TRUE(completed(1));
+  EXPECT_EQ(delivered(), "hello download");
+  {
+    std::lock_guard lock(client_->mutex_);
+    EXPECT_EQ(client_->suggestedNames_, std::vector<std::string>{"report.txt"});
+    EXPECT_EQ(client_->downloadUpdates_.back().fullPath, target);
+    EXPECT_EQ(client_->downloadUpdates_.back().browserId, browser->GetIdentifier());
+    EXPECT_TRUE(client_->allCallbacksOnUiThread_);
+    EXPECT_TRUE(client_->closed_.empty());
+  }
+
+  // Opened in a popup: the download belongs to the popup, which the client
+  // closes at its first update; the download goes on without it.
+  std::filesystem::remove(*Win32Stub::ToNativePath(target));
+  Eval(browser, "window.open('/report', 'dl'); 1");
+  EXPECT_TRUE(client_->WaitFor([&] { return client_->closed_.size() == 1; }));
+  EXPECT_TRUE(client_->WaitFor([&] { return delivered() == "hello download"; }));
+  std::lock_guard lock(client_->mutex_);
+  EXPECT_TRUE(client_->downloadUpdates_.back().popup);
+  EXPECT_NE(client_->closed_[0], browser->GetIdentifier());
+}
+
+// A page behind Basic authentication, by a server (401) or by the proxy (407):
+// "in" with the credentials user/secret, else the challenge again.
+TestHttpServer::Responder Guarded(bool byProxy) {
+  return [byProxy](const std::string& head) {
+    const std::string credentials = std::string(byProxy ? "Proxy-Authorization" : "Authorization") +
+                                    ": Basic dXNlcjpzZWNyZXQ=";  // user:secret
+    TestHttpServer::Response response;
+    if (head.find(credentials) != std::string::npos) {
+      response.body = "<p>in</p>";
+      return response;
+    }
+    response.status = byProxy ? 407 : 401;
+    response.headers = {{byProxy ? "Proxy-Authenticate" : "WWW-Authenticate", "Basic realm=\"quandrel\""}};
+    response.body = "<p>denied</p>";
+    return response;
+  };
+}
+
+TEST_F(CefBrowserTest, CredentialChallengesReachTheRequestHandlerAndItsAnswerCounts) {
+  Server().Add("/server-auth.html", Guarded(false));
+  Server().Add("/proxy-auth.html", Guarded(true));
+  struct Case {
+    const char* name;
+    std::string url;
+    bool isProxy;
+    const char* user;
+    const char* page;
+  } cases[] = {
+      {"server, refused", Server().Url("/server-auth.html"), false, "", "\"denied\""},
+      {"server, answered", Server().Url("/server-auth.html"), false, "user", "\"in\""},
+      {"proxy, answered", CefEnvironment::Get().ProxiedUrl("/proxy-auth.html"), true, "user", "\"in\""},
+  };
+  auto browser = Open("/auth-start.html", "<p>start</p>");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    size_t before;
+    {
+      std::lock_guard lock(client_->mutex_);
+      client_->authUser_ = c.user;
+      client_->authPassword_ = "secret";
+      before = client_->challenges_.size();
+    }
+    browser->GetMainFrame()->LoadURL(c.url);
+    ASSERT_TRUE(client_->WaitFor([&] { return client_->challenges_.size() == before + 1; }));
+    EXPECT_TRUE(client_->WaitFor([&] { return Eval(browser, "document.body && document.body.innerText") == c.page; }));
+    std::lock_guard lock(client_->mutex_);
+    const auto& challenge = client_->challenges_.back();
+    EXPECT_EQ(challenge.isProxy, c.isProxy);
+    EXPECT_EQ(challenge.host, "127.0.0.1");
+    EXPECT_EQ(challenge.port, Server().Port());
+    EXPECT_EQ(challenge.realm, "quandrel");
+    EXPECT_EQ(challenge.scheme, "basic");
+  }
+  std::ifstream log(*Win32Stub::ToNativePath("c:\\temp\\ceflog.txt"));
+  const std::string logged((std::istreambuf_iterator<char>(log)), {});
+  EXPECT_NE(logged.find("asks for credentials"), std::string::npos);
+  EXPECT_EQ(logged.find("secret"), std::string::npos);
+  EXPECT_EQ(logged.find("dXNlcjpzZWNyZXQ="), std::string::npos);
 }
 
 TEST_F(CefBrowserTest, EveryTitleChangeReachesTheDisplayHandler) {

@@ -9,6 +9,24 @@
 #error TEST_RENDERER_PATH must name the test render executable
 #endif
 
+namespace {
+
+// Makes the test server Chromium's proxy, through the switches an
+// application appends.
+class ProxyApp : public CefApp {
+ public:
+  explicit ProxyApp(int port) : port_(port) {}
+  void OnBeforeCommandLineProcessing(const CefString&, CefRefPtr<CefCommandLine> commandLine) override {
+    commandLine->AppendSwitchWithValue("proxy-server", "127.0.0.1:" + std::to_string(port_));
+  }
+
+ private:
+  const int port_;
+  IMPLEMENT_REFCOUNTING(ProxyApp);
+};
+
+}  // namespace
+
 CefEnvironment& CefEnvironment::Get() {
   static CefEnvironment* environment = new CefEnvironment();
   return *environment;
@@ -34,7 +52,7 @@ bool CefEnvironment::Start() {
   CefString(&settings.browser_subprocess_path) = "c:\\Windows\\System32\\TestRenderer.exe";
   CefString(&settings.cache_path) = "c:\\temp\\cache";
   CefString(&settings.log_file) = "c:\\temp\\ceflog.txt";
-  started_ = CefInitialize(CefMainArgs(nullptr), settings, nullptr, nullptr);
+  started_ = CefInitialize(CefMainArgs(nullptr), settings, new ProxyApp(server_.Port()), nullptr);
   return started_;
 }
 

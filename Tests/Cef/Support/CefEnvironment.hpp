@@ -3,24 +3,27 @@
 
 #include <string>
 
-#include "HttpServer.hpp"
+#include "TestHttpServer.hpp"
 #include "include/cef_browser.h"
 #include "windows.h"
 
 // One CEF start for the test program: a fresh virtual drive, the test render
-// executable where browser_subprocess_path names it, and a loopback server.
+// executable where browser_subprocess_path names it, and a loopback server,
+// which is also Chromium's proxy for every host that is not loopback (so
+// "http://proxied.test/page" is the server's "/page", through the proxy).
 class CefEnvironment {
  public:
   static CefEnvironment& Get();
   bool Start();
   void Stop();
-  HttpServer& Server() { return server_; }
+  TestHttpServer& Server() { return server_; }
   const std::string& Root() const { return root_; }
+  std::string ProxiedUrl(const std::string& path) const { return "http://proxied.test" + path; }
   // A parent window for browsers (as a palette would be).
   HWND Parent() const { return parent_; }
 
  private:
-  HttpServer server_;
+  TestHttpServer server_;
   std::string root_;
   HWND parent_ = nullptr;
   bool started_ = false;

@@ -125,3 +125,56 @@ bool TestClient::OnQuery(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame>, int64, cons
   else callback->Success("answer:" + text);
   return true;
 }
+
+void TestClient::OnLoadError(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame> frame, CefLoadHandler::ErrorCode errorCode,
+                             const CefString& errorText, const CefString& failedUrl) {
+  {
+    std::lock_guard lock(mutex_);
+    NoteThread();
+    loadErrors_.push_back({errorCode, errorText, failedUrl, frame->IsMain()});
+    Changed();
+  }
+  if (errorCode != ERR_ABORTED) frame->LoadString("<p id='failed'>failed " + std::to_string(errorCode) + "</p>", failedUrl);
+}
+
+bool TestClient::GetAuthCredentials(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame>, bool isProxy, const CefString& host,
+                                    int port, const CefString& realm, const CefString& scheme,
+                                    CefRefPtr<CefAuthCallback> callback) {
+  std::string user, password;
+  {
+    std::lock_guard lock(mutex_);
+    NoteThread();
+    challenges_.push_back({isProxy, host, port, realm, scheme});
+    user = authUser_;
+    password = authPassword_;
+    Changed();
+  }
+  if (user.empty()) return false;
+  callback->Continue(user, password);
+  return true;
+}
+
+void TestClient::OnBeforeDownload(CefRefPtr<CefBrowser>, CefRefPtr<CefDownloadItem>, const CefString& suggestedName,
+                                  CefRefPtr<CefBeforeDownloadCallback> callback) {
+  std::string folder;
+  {
+    std::lock_guard lock(mutex_);
+    NoteThread();
+    suggestedNames_.push_back(suggestedName);
+    folder = downloadFolder_;
+    Changed();
+  }
+  callback->Continue(folder + "\\" + suggestedName.ToString(), true);
+}
+
+void TestClient::OnDownloadUpdated(CefRefPtr<CefBrowser> browser, CefRefPtr<CefDownloadItem> item,
+                                   CefRefPtr<CefDownloadItemCallback>) {
+  {
+    std::lock_guard lock(mutex_);
+    NoteThread();
+    downloadUpdates_.push_back(
+        {browser->GetIdentifier(), browser->IsPopup(), item->IsComplete(), item->IsCanceled(), item->GetFullPath()});
+    Changed();
+  }
+  if (browser->IsPopup()) browser->GetHost()->CloseBrowser(true);
+}

@@ -18,6 +18,8 @@ class TestClient : public CefClient,
                    public CefLifeSpanHandler,
                    public CefRequestHandler,
                    public CefDisplayHandler,
+                   public CefLoadHandler,
+                   public CefDownloadHandler,
                    public CefMessageRouterBrowserSide::Handler {
  public:
   struct Message {
@@ -25,6 +27,22 @@ class TestClient : public CefClient,
     std::string name;
     std::vector<std::string> strings;  // every argument as text
     std::vector<int> ints;             // integer arguments, in order
+  };
+  struct LoadError {
+    int code;
+    std::string text, url;
+    bool mainFrame;
+  };
+  struct DownloadUpdate {
+    int browserId;
+    bool popup, complete, canceled;
+    std::string fullPath;
+  };
+  struct AuthChallenge {
+    bool isProxy;
+    std::string host;
+    int port;
+    std::string realm, scheme;
   };
 
   TestClient();
@@ -45,17 +63,38 @@ class TestClient : public CefClient,
   std::vector<std::string> titles_;
   std::vector<Message> messages_;
   std::vector<std::string> queries_;
+  std::vector<LoadError> loadErrors_;
+  std::vector<AuthChallenge> challenges_;
+  std::vector<std::string> suggestedNames_;
+  std::vector<DownloadUpdate> downloadUpdates_;
+  // Every download goes to this folder (a Windows path), under its suggested name.
+  std::string downloadFolder_ = "c:\\Users\\user\\Documents";
+  // The answer to every challenge: credentials, or (empty user) a refusal.
+  std::string authUser_, authPassword_;
   bool allCallbacksOnUiThread_ = true;
   bool doCloseCalled_ = false;
 
   CefRefPtr<CefLifeSpanHandler> GetLifeSpanHandler() override { return this; }
   CefRefPtr<CefRequestHandler> GetRequestHandler() override { return this; }
   CefRefPtr<CefDisplayHandler> GetDisplayHandler() override { return this; }
+  CefRefPtr<CefLoadHandler> GetLoadHandler() override { return this; }
+  CefRefPtr<CefDownloadHandler> GetDownloadHandler() override { return this; }
   void OnAfterCreated(CefRefPtr<CefBrowser> browser) override;
   bool DoClose(CefRefPtr<CefBrowser> browser) override;
   void OnBeforeClose(CefRefPtr<CefBrowser> browser) override;
   void OnRenderProcessTerminated(CefRefPtr<CefBrowser> browser, TerminationStatus status) override;
   void OnTitleChange(CefRefPtr<CefBrowser> browser, const CefString& title) override;
+  // Shows "<p>failed CODE</p>" in the frame, as a client's error page would.
+  void OnLoadError(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame, CefLoadHandler::ErrorCode errorCode,
+                   const CefString& errorText, const CefString& failedUrl) override;
+  bool GetAuthCredentials(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame, bool isProxy,
+                          const CefString& host, int port, const CefString& realm, const CefString& scheme,
+                          CefRefPtr<CefAuthCallback> callback) override;
+  void OnBeforeDownload(CefRefPtr<CefBrowser> browser, CefRefPtr<CefDownloadItem> item, const CefString& suggestedName,
+                        CefRefPtr<CefBeforeDownloadCallback> callback) override;
+  // A download in a popup closes the popup.
+  void OnDownloadUpdated(CefRefPtr<CefBrowser> browser, CefRefPtr<CefDownloadItem> item,
+                         CefRefPtr<CefDownloadItemCallback> callback) override;
   bool OnProcessMessageReceived(CefRefPtr<CefBrowser> browser, CefProcessId source,
                                 CefRefPtr<CefProcessMessage> message) override;
   bool OnQuery(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame, int64 query_id, const CefString& request,

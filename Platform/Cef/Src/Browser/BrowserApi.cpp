@@ -63,6 +63,9 @@ bool CefInitialize(const CefMainArgs&, const CefSettings& settings, CefRefPtr<Ce
     userDataDir = config.tempUserDataDir = pattern;
   }
   MakeFolder(userDataDir);
+  char downloads[] = "/tmp/cef-standin-downloads-XXXXXX";
+  if (!mkdtemp(downloads)) return false;
+  config.downloadDir = downloads;
   config.renderExecutable = NativePath(CefString(&settings.browser_subprocess_path));
 
   CefRefPtr<CommandLineImpl> commandLine = new CommandLineImpl();

@@ -112,6 +112,11 @@ std::string BrowserImpl::FrameParent(const std::string& frameId) {
   auto it = frames_.find(frameId);
   return it == frames_.end() ? std::string() : it->second.parentId;
 }
+bool BrowserImpl::HasFrame(const std::string& frameId) {
+  std::lock_guard lock(mutex_);
+  return frames_.count(frameId) > 0;
+}
+
 CefRefPtr<CefFrame> BrowserImpl::FrameById(const std::string& frameId) {
   const std::string main = TargetId();
   return new BrowserFrame(this, frameId.empty() ? main : frameId, frameId.empty() || frameId == main);

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "Browser/LoadErrorWatch.hpp"
 #include "include/cef_browser.h"
 #include "include/cef_client.h"
 
@@ -59,6 +60,7 @@ class BrowserImpl : public CefBrowser, public CefBrowserHost {
   void SetFrameContext(const std::string& frameId, int contextId);
   int FrameContext(const std::string& frameId);
   std::string FrameUrl(const std::string& frameId);
+  bool HasFrame(const std::string& frameId);
   std::string FrameParent(const std::string& frameId);
   CefRefPtr<CefFrame> FrameById(const std::string& frameId);
   void DropClient();
@@ -111,6 +113,9 @@ class BrowserImpl : public CefBrowser, public CefBrowserHost {
   // Navigation requests from frames (any thread).
   void Load(PendingLoad load);
 
+  // Failed loads of the page (CDP reader thread only).
+  LoadErrorWatch& LoadErrors() { return loadErrors_; }
+
  private:
   struct FrameInfo {
     std::string parentId;
@@ -133,6 +138,7 @@ class BrowserImpl : public CefBrowser, public CefBrowserHost {
   bool ready_ = false, targetCloseSent_ = false;                                  // guarded by mutex_
   bool paused_ = false, documentLoaded_ = false;                                  // guarded by mutex_
   std::condition_variable runningChanged_;                                        // with mutex_
+  LoadErrorWatch loadErrors_;                                                     // CDP reader thread only
   IMPLEMENT_REFCOUNTING(BrowserImpl);
 };
 

@@ -7,6 +7,7 @@
 #include <future>
 #include <thread>
 
+#include "Browser/AuthChallenge.hpp"
 #include "Browser/BrowserFrame.hpp"
 #include "Common/CommandLineImpl.hpp"
 #include "Common/Json.hpp"
@@ -100,8 +101,13 @@ bool BrowserProcess::Start() {
   autoAttach["autoAttach"] = true;
   autoAttach["waitForDebuggerOnStart"] = true;
   autoAttach["flatten"] = true;
+  Json::Value downloads(Json::objectValue);
+  downloads["behavior"] = "allowAndName";
+  downloads["downloadPath"] = config_.downloadDir;
+  downloads["eventsEnabled"] = true;
   for (auto& [method, params] : {std::pair{"Target.setDiscoverTargets", discover},
-                                 std::pair{"Target.setAutoAttach", autoAttach}}) {
+                                 std::pair{"Target.setAutoAttach", autoAttach},
+                                 std::pair{"Browser.setDownloadBehavior", downloads}}) {
     auto response = cdp_.Call(method, params, "", 60000);
     if (!response || response->isMember("error")) {
       Log(std::string("Chromium does not answer ") + method);
@@ -152,10 +158,9 @@ void BrowserProcess::Stop() {
     deadRenderers_.clear();
   }
   app_ = nullptr;
-  if (!config_.tempUserDataDir.empty()) {
-    std::error_code ignored;
-    std::filesystem::remove_all(config_.tempUserDataDir, ignored);
-  }
+  std::error_code ignored;
+  if (!config_.tempUserDataDir.empty()) std::filesystem::remove_all(config_.tempUserDataDir, ignored);
+  std::filesystem::remove_all(config_.downloadDir, ignored);
   Log("shut down");
 }
 
@@ -428,6 +433,13 @@ CefRefPtr<BrowserImpl> BrowserProcess::ByTarget(const std::string& targetId) {
   return nullptr;
 }
 
+CefRefPtr<BrowserImpl> BrowserProcess::ByFrame(const std::string& frameId) {
+  if (frameId.empty()) return nullptr;
+  for (auto& b : AllBrowsers())
+    if (b->TargetId() == frameId || b->HasFrame(frameId)) return b;
+  return nullptr;
+}
+
 CefRefPtr<BrowserImpl> BrowserProcess::ById(int id) {
   std::lock_guard lock(mutex_);
   auto it = browsers_.find(id);
@@ -451,9 +463,8 @@ void BrowserProcess::Unregister(int id) {
 void BrowserProcess::OnCdpMessage(const Json::Value& message, const std::string& raw) {
   const std::string sessionId = message.get("sessionId", "").asString();
   if (message.isMember("id")) {  // a response to the render process's command
-    if (!sessionId.empty() && !BySession(sessionId)) return;
     std::lock_guard lock(rendererMutex_);
-    if (renderer_) renderer_->SendCdp(raw);
+    if (renderer_ && renderer_->TakeResponse(message["id"].asInt64())) renderer_->SendCdp(raw);
     return;
   }
   const std::string method = message["method"].asString();
@@ -476,6 +487,10 @@ void BrowserProcess::OnCdpMessage(const Json::Value& message, const std::string&
     OnTargetGone(params["targetId"].asString(), "");
   } else if (method == "Target.targetInfoChanged") {
     OnTargetInfoChanged(params["targetInfo"]);
+  } else if (method == "Browser.downloadWillBegin") {
+    DownloadBegins(params);
+  } else if (method == "Browser.downloadProgress") {
+    DownloadProgress(params);
   }
 }
 
@@ -498,7 +513,7 @@ void BrowserProcess::OnAttached(const Json::Value& params) {
     }
     browser->SetTarget(targetId);
     browser->SetSession(sessionId);
-    AttachToRenderer(browser, sessionId, false);
+    AttachToRenderer(browser, sessionId, false, true);
     if (!browser->Created()) {
       browser->MarkCreated();
       PostUi([browser] {
@@ -541,8 +556,9 @@ void BrowserProcess::CreatePopup(CefRefPtr<BrowserImpl> opener, const Json::Valu
     std::lock_guard lock(mutex_);
     browsers_[id] = popup;
   }
-  // At once: the opener's page may wait for the popup's page to start.
-  AttachToRenderer(popup, sessionId, true);
+  // At once: the opener's page may wait for the popup's page to start. A popup
+  // that cannot reach its opener gets a renderer of its own only once it runs.
+  AttachToRenderer(popup, sessionId, true, info["canAccessOpener"].asBool());
   auto self = shared_from_this();
   const std::string url = info["url"].asString();
   PostUi([self, opener, popup, url] {
@@ -599,6 +615,17 @@ void BrowserProcess::TitleChanged(CefRefPtr<BrowserImpl> browser, const std::str
 
 void BrowserProcess::OnSessionEvent(CefRefPtr<BrowserImpl> browser, const std::string& method,
                                     const Json::Value& params) {
+  if (auto failure = browser->LoadErrors().OnEvent(method, params)) LoadFailed(browser, std::move(*failure));
+  if (method == "Fetch.requestPaused") {
+    Json::Value go(Json::objectValue);
+    go["requestId"] = params["requestId"];
+    cdp_.Send("Fetch.continueRequest", go, browser->SessionId());
+    return;
+  }
+  if (method == "Fetch.authRequired") {
+    AuthRequired(browser, params);
+    return;
+  }
   if (method == "Runtime.bindingCalled" && params["name"].asString() == kTitleBinding) {
     if (!browser->Closing()) TitleChanged(browser, params["payload"].asString());
   } else if (method == "Debugger.paused") {
@@ -606,9 +633,11 @@ void BrowserProcess::OnSessionEvent(CefRefPtr<BrowserImpl> browser, const std::s
   } else if (method == "Debugger.resumed") {
       browser->SetPaused(false);
   } else if (method == "Page.frameNavigated") {
+    // A failed load's frame keeps the failed address (not that of Chromium's error page).
     const Json::Value& frame = params["frame"];
     if (frame.get("parentId", "").asString().empty()) browser->SetDocumentLoaded(false);
-    browser->SetFrameUrl(frame["id"].asString(), frame.get("parentId", "").asString(), frame["url"].asString());
+    browser->SetFrameUrl(frame["id"].asString(), frame.get("parentId", "").asString(),
+                         frame.get("unreachableUrl", frame["url"]).asString());
   } else if (method == "Page.frameDetached") {
     browser->RemoveFrame(params["frameId"].asString());
   } else if (method == "Runtime.executionContextCreated") {
@@ -622,6 +651,67 @@ void BrowserProcess::OnSessionEvent(CefRefPtr<BrowserImpl> browser, const std::s
       if (auto load = client ? client->GetLoadHandler() : nullptr) load->OnLoadEnd(browser, browser->GetMainFrame(), 200);
     });
   }
+}
+
+void BrowserProcess::LoadFailed(CefRefPtr<BrowserImpl> browser, LoadFailure failure) {
+  Log("load failed in browser " + std::to_string(browser->GetIdentifier()) + ": " + failure.errorName);
+  PostUi([browser, failure] {
+    auto client = browser->GetClient();
+    auto load = client ? client->GetLoadHandler() : nullptr;
+    if (!load || browser->Closing()) return;
+    auto frame = browser->FrameById(failure.frameId);
+    if (frame) load->OnLoadError(browser, frame, failure.code, failure.errorName, failure.url);
+  });
+}
+
+// The client's request handler answers on the UI thread (now or later);
+// without one, or when it returns false, the challenge is cancelled.
+void BrowserProcess::AuthRequired(CefRefPtr<BrowserImpl> browser, const Json::Value& params) {
+  const AuthOrigin origin = ReadAuthChallenge(params["authChallenge"]);
+  Log(std::string("browser ") + std::to_string(browser->GetIdentifier()) + ": " +
+      (origin.isProxy ? "proxy " : "server ") + origin.host + " asks for credentials");
+  CefRefPtr<AuthCallbackImpl> callback = new AuthCallbackImpl(browser->SessionId(), params["requestId"].asString());
+  const std::string frameId = params["frameId"].asString();
+  PostUi([browser, callback, origin, frameId] {
+    auto client = browser->GetClient();
+    auto handler = client ? client->GetRequestHandler() : nullptr;
+    auto frame = browser->FrameById(frameId);
+    if (!handler || !frame ||
+        !handler->GetAuthCredentials(browser, frame, origin.isProxy, origin.host, origin.port, origin.realm,
+                                     origin.scheme, callback))
+      callback->Cancel();
+  });
+}
+
+// The client's download handler chooses the path on the UI thread; without
+// one (or without an answer) the download is cancelled.
+void BrowserProcess::DownloadBegins(const Json::Value& params) {
+  auto browser = ByFrame(params["frameId"].asString());
+  if (!browser) {
+    Json::Value cancel(Json::objectValue);
+    cancel["guid"] = params["guid"];
+    cdp_.Send("Browser.cancelDownload", cancel);
+    return;
+  }
+  const DownloadState state = downloads_.Begin(browser->GetIdentifier(), params);
+  Log("download " + std::to_string(state.id) + " in browser " + std::to_string(browser->GetIdentifier()));
+  CefRefPtr<CefBeforeDownloadCallback> callback = new BeforeDownloadCallbackImpl(state.guid);
+  PostUi([browser, state, callback] {
+    auto client = browser->GetClient();
+    if (auto handler = client ? client->GetDownloadHandler() : nullptr)
+      handler->OnBeforeDownload(browser, new DownloadItemImpl(state), state.suggestedName, callback);
+  });
+}
+
+void BrowserProcess::DownloadProgress(const Json::Value& params) {
+  const auto state = downloads_.Progress(params);
+  auto browser = state ? ById(state->browserId) : nullptr;
+  if (!browser) return;
+  PostUi([browser, state = *state] {
+    auto client = browser->GetClient();
+    if (auto handler = client ? client->GetDownloadHandler() : nullptr)
+      handler->OnDownloadUpdated(browser, new DownloadItemImpl(state), new DownloadItemCallbackImpl(state.guid));
+  });
 }
 
 void BrowserProcess::OnChromiumClosed() { Log("Chromium ended unexpectedly"); }
@@ -655,7 +745,8 @@ bool BrowserProcess::EnsureRenderer() {
   return true;
 }
 
-void BrowserProcess::AttachToRenderer(CefRefPtr<BrowserImpl> browser, const std::string& sessionId, bool popup) {
+void BrowserProcess::AttachToRenderer(CefRefPtr<BrowserImpl> browser, const std::string& sessionId, bool popup,
+                                      bool documentReady) {
   browser->SetReady(false);
   // Before the render process lets the page run (same pipe, so in order).
   Json::Value binding(Json::objectValue);
@@ -664,6 +755,12 @@ void BrowserProcess::AttachToRenderer(CefRefPtr<BrowserImpl> browser, const std:
   Json::Value watcher(Json::objectValue);
   watcher["source"] = kTitleWatcher;
   cdp_.Send("Page.addScriptToEvaluateOnNewDocument", watcher, sessionId);
+  // Failed loads, and credentials asked for by servers and proxies.
+  cdp_.Send("Network.enable", Json::Value(Json::objectValue), sessionId);
+  Json::Value fetch(Json::objectValue);
+  fetch["handleAuthRequests"] = true;
+  fetch["patterns"][0]["urlPattern"] = "*";
+  cdp_.Send("Fetch.enable", fetch, sessionId);
   if (!EnsureRenderer()) {
     Log("no render process for browser " + std::to_string(browser->GetIdentifier()));
     cdp_.Send("Runtime.runIfWaitingForDebugger", Json::Value(Json::objectValue), sessionId);
@@ -675,6 +772,7 @@ void BrowserProcess::AttachToRenderer(CefRefPtr<BrowserImpl> browser, const std:
   control["s"] = sessionId;
   control["target"] = browser->TargetId();
   control["popup"] = popup;
+  control["documentReady"] = documentReady;
   std::lock_guard lock(rendererMutex_);
   if (renderer_) renderer_->SendControl(control);
 }

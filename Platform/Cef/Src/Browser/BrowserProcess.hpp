@@ -12,6 +12,7 @@
 
 #include "Browser/BrowserImpl.hpp"
 #include "Browser/CdpClient.hpp"
+#include "Browser/Downloads.hpp"
 #include "Browser/RendererLink.hpp"
 #include "Browser/UiThread.hpp"
 #include "include/cef_app.h"
@@ -28,6 +29,7 @@ class BrowserProcess : public std::enable_shared_from_this<BrowserProcess> {
     std::vector<std::string> chromiumArgs;
     std::string renderExecutable;  // native path; empty: no render process
     std::string tempUserDataDir;   // removed at shutdown when set
+    std::string downloadDir;       // where Chromium saves downloads first; removed at shutdown
   };
 
   static std::shared_ptr<BrowserProcess> Current();
@@ -36,6 +38,7 @@ class BrowserProcess : public std::enable_shared_from_this<BrowserProcess> {
 
   UiThread& Ui() { return ui_; }
   CdpClient& Cdp() { return cdp_; }
+  Downloads& GetDownloads() { return downloads_; }
   bool PostUi(std::function<void()> task) { return ui_.Post(std::move(task)); }
 
   // ---- used by the public API and the browser objects ----
@@ -48,7 +51,8 @@ class BrowserProcess : public std::enable_shared_from_this<BrowserProcess> {
   std::string Evaluate(CefRefPtr<BrowserImpl> browser, const std::string& script, int timeoutMs);
 
  private:
-  BrowserProcess(const Config& config, CefRefPtr<CefApp> app) : config_(config), app_(std::move(app)) {}
+  BrowserProcess(const Config& config, CefRefPtr<CefApp> app)
+      : config_(config), app_(std::move(app)), downloads_(config.downloadDir) {}
   bool Start();
   void Stop();
 
@@ -59,13 +63,21 @@ class BrowserProcess : public std::enable_shared_from_this<BrowserProcess> {
   void TitleChanged(CefRefPtr<BrowserImpl> browser, const std::string& title);
   void OnTargetInfoChanged(const Json::Value& info);
   void OnSessionEvent(CefRefPtr<BrowserImpl> browser, const std::string& method, const Json::Value& params);
+  void LoadFailed(CefRefPtr<BrowserImpl> browser, LoadFailure failure);
+  void AuthRequired(CefRefPtr<BrowserImpl> browser, const Json::Value& params);
+  void DownloadBegins(const Json::Value& params);
+  void DownloadProgress(const Json::Value& params);
+  CefRefPtr<BrowserImpl> ByFrame(const std::string& frameId);
   void OnChromiumClosed();
   // Render process (its link's reader thread).
   void OnRendererControl(const Json::Value& control);
   void OnRendererExit(int waitStatus);
 
   bool EnsureRenderer();
-  void AttachToRenderer(CefRefPtr<BrowserImpl> browser, const std::string& sessionId, bool popup);
+  // documentReady: the page has a document in a renderer already, so it answers
+  // commands while it waits for the debugger.
+  void AttachToRenderer(CefRefPtr<BrowserImpl> browser, const std::string& sessionId, bool popup,
+                        bool documentReady);
   void StartPendingLoad(CefRefPtr<BrowserImpl> browser);
   void CreatePopup(CefRefPtr<BrowserImpl> opener, const Json::Value& targetInfo, const std::string& sessionId);
   // UI thread. notify: tell the client (OnBeforeClose).
@@ -82,6 +94,7 @@ class BrowserProcess : public std::enable_shared_from_this<BrowserProcess> {
   CefRefPtr<CefApp> app_;  // held until shutdown
   UiThread ui_;
   CdpClient cdp_;
+  Downloads downloads_;
   std::mutex mutex_;
   std::map<int, CefRefPtr<BrowserImpl>> browsers_;  // guarded by mutex_
   std::map<int, int> windowListeners_;              // guarded by mutex_; browser id -> listener id

@@ -82,9 +82,15 @@ std::optional<Json::Value> CdpClient::Call(const std::string& method, const Json
 
 namespace {
 // $QUANDREL_CEF_TRACE_CDP: every CDP message in the log (shortened), for debugging.
+// Messages that may carry credentials (answers to challenges, request headers)
+// are logged without their content.
 void Trace(const char* direction, const std::string& json) {
   static const bool trace = std::getenv("QUANDREL_CEF_TRACE_CDP") != nullptr;
-  if (trace) Log(std::string(direction) + " " + json.substr(0, 6000));
+  if (!trace) return;
+  const bool secret = json.find("Fetch.continueWithAuth") != std::string::npos ||
+                      json.find("uthorization\"") != std::string::npos ||
+                      json.find("\"password\"") != std::string::npos;
+  Log(std::string(direction) + " " + (secret ? "(withheld: may hold credentials)" : json.substr(0, 6000)));
 }
 }  // namespace
 
