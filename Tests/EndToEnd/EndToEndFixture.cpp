@@ -17,6 +17,7 @@ void EndToEndFixture::SetUp()
     std::string error;
     ASSERT_TRUE(host->LoadProjectFile(QUANDREL_TEST_PROJECT, &error)) << error;
     WriteIniFile("[Settings]\r\ndefault_homepage=" + homePage + "\r\nGDL_Libraries_folder=QuandrelTest\r\n");
+    BeforeAddOnLoad();
     std::string name, description;
     ASSERT_TRUE(host->LoadAddOn(QUANDREL_ADDON_MODULE, &name, &description, &error)) << error;
     EXPECT_EQ(name, "Quandrel");

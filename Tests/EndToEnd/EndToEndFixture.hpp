@@ -24,6 +24,8 @@ class EndToEndFixture : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
+    // After the server and the INI file are ready, before the add-on loads (and CEF starts).
+    virtual void BeforeAddOnLoad() {}
 
     // INI file of the add-on on the virtual drive.
     void WriteIniFile(const std::string& text);

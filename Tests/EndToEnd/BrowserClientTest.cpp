@@ -1,0 +1,119 @@
+// The add-on's browser client against real Chromium: the error page of a failed
+// load, downloads into the Documents folder, proxy credentials from the INI file.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "EndToEndFixture.hpp"
+#include "Win32Stub.hpp"
+
+namespace {
+
+// An address where nothing listens: a port that was free a moment ago.
+std::string RefusedUrl(const std::string& path)
+{
+    const int s = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(address);
+    bind(s, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+    getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
+    close(s);
+    return "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + path;
+}
+
+std::string FileText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+using BrowserClient = EndToEndFixture;
+
+TEST_F(BrowserClient, FailedHomePageShowsTheErrorPageWithTheFailedAddressAndCode)
+{
+    const std::string refused = RefusedUrl("/app?a=1&b=2");
+    WriteIniFile("[Settings]\r\ndefault_homepage=" + refused + "\r\nGDL_Libraries_folder=QuandrelTest\r\n");
+    std::string error;
+    ASSERT_TRUE(host->RunMenu(32500, 1, &error)) << error;
+    ASSERT_TRUE(host->RunUntil([&] { return host->FindBrowserWindow() != nullptr; }, PageTimeoutMs));
+    const std::string heading = "Failed to load URL " + refused + " with error ERR_CONNECTION_REFUSED (-102).";
+    Json::Value shown;
+    ASSERT_TRUE(host->RunUntil([&] {
+        shown = Eval("(function() { var h = document.querySelector('h2'); return h ? h.textContent : null; })()");
+        return shown.isString();
+    }, PageTimeoutMs)) << shown.toStyledString();
+    EXPECT_EQ(shown.asString(), heading);
+    EXPECT_EQ(Eval("document.body.getAttribute('bgcolor')").asString(), "white");
+    EXPECT_NE(Eval("document.body.innerHTML").asString().find("a=1&amp;b=2"), std::string::npos);
+}
+
+TEST_F(BrowserClient, DownloadsGoToTheDocumentsFolderAlsoFromAPopupThatThenCloses)
+{
+    TestHttpServer::Response file;
+    file.contentType = "text/plain; charset=utf-8";
+    file.headers = { { "Content-Disposition", "attachment; filename*=UTF-8''Bericht%20T%C3%BCren.txt" } };
+    file.body = "Türen: 3";
+    server->Add("/files/report", file);
+    ASSERT_NO_FATAL_FAILURE(OpenPalette());
+    const std::string saved = NativePath("c:\\Users\\" + Win32Stub::GetUserName() + "\\Documents\\Bericht Türen.txt");
+
+    // From the palette's own page: the browser stays.
+    Eval("(function() { var a = document.createElement('a'); a.href = '/files/report';"
+         " document.body.appendChild(a); a.click(); return 1; })()");
+    ASSERT_TRUE(host->RunUntil([&] { return FileText(saved) == "Türen: 3"; }, PageTimeoutMs)) << saved;
+    EXPECT_NE(host->FindBrowserWindow(), nullptr);
+
+    // From a popup: the file arrives all the same, and the palette's browser still answers.
+    std::filesystem::remove(saved);
+    Eval("window.open('/files/report', 'download'); 1");
+    ASSERT_TRUE(host->RunUntil([&] { return FileText(saved) == "Türen: 3"; }, PageTimeoutMs)) << saved;
+    EXPECT_EQ(Eval("1 + 1").asInt(), 2);
+}
+
+// Chromium's proxy, as the system configures it on this platform (the
+// environment), is the test server; a host name that is not loopback goes
+// through it, and it asks for the credentials of the INI file.
+class ProxyCredentials : public EndToEndFixture {
+protected:
+    void BeforeAddOnLoad() override
+    {
+        setenv("http_proxy", ("http://127.0.0.1:" + std::to_string(server->Port())).c_str(), 1);
+        homePage = "http://catalogue.quandrel.test/app";
+        WriteIniFile("[Settings]\r\ndefault_homepage=" + homePage + "\r\nGDL_Libraries_folder=QuandrelTest\r\n"
+                     "ProxyUserName=proxyuser\r\nProxyPassword=proxypass\r\n");
+        server->Add("/app", [](const std::string& head) {
+            TestHttpServer::Response response;
+            if (head.find("Proxy-Authorization: Basic cHJveHl1c2VyOnByb3h5cGFzcw==") != std::string::npos) {
+                response.body = "<html><body><p>behind the proxy</p></body></html>";
+                return response;
+            }
+            response.status = 407;
+            response.headers = { { "Proxy-Authenticate", "Basic realm=\"office\"" } };
+            return response;
+        });
+    }
+    void TearDown() override
+    {
+        EndToEndFixture::TearDown();
+        unsetenv("http_proxy");
+    }
+};
+
+TEST_F(ProxyCredentials, ProxyChallengeIsAnsweredWithTheIniCredentials)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenPalette());
+    EXPECT_EQ(Eval("document.body.innerText").asString(), "behind the proxy");
+    const auto heads = server->RequestHeads("/app");
+    ASSERT_GE(heads.size(), 2u);
+    EXPECT_EQ(heads.front().find("Proxy-Authorization"), std::string::npos);
+    EXPECT_NE(heads.back().find("GET http://catalogue.quandrel.test/app"), std::string::npos);
+}
+
+}
