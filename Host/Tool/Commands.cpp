@@ -228,20 +228,15 @@ bool Answer(CommandContext& context, const CommandLine& line, std::string* error
     return true;
 }
 
-// Calls the browser's "eval" service on a worker thread while the main loop keeps running.
-bool Eval(CommandContext& context, const CommandLine& line, std::string* error)
+// Calls a service of the browser window on a worker thread while the main loop keeps running.
+bool CallBrowserService(CommandContext& context, const std::string& name, const std::string& argument, int timeoutMs,
+                        std::string* error)
 {
-    std::string script = line.rest;
-    int timeoutMs = 0;
-    if (!TakeTimeout(&script, &timeoutMs, error))
-        return false;
-    if (script.empty())
-        return Fail(error, "usage: eval [--timeout MS] JS");
     const HWND browser = context.host.FindBrowserWindow();
     if (browser == nullptr)
         return Fail(error, "no browser is open");
-    auto result = std::async(std::launch::async, [browser, script, timeoutMs] {
-        return Win32Stub::CallWindowService(browser, "eval", script, timeoutMs);
+    auto result = std::async(std::launch::async, [browser, name, argument, timeoutMs] {
+        return Win32Stub::CallWindowService(browser, name, argument, timeoutMs);
     });
     while (result.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
         context.host.RunMainLoop(5);
@@ -251,6 +246,38 @@ bool Eval(CommandContext& context, const CommandLine& line, std::string* error)
         return Fail(error, e.what());
     }
     return true;
+}
+
+bool Eval(CommandContext& context, const CommandLine& line, std::string* error)
+{
+    std::string script = line.rest;
+    int timeoutMs = 0;
+    if (!TakeTimeout(&script, &timeoutMs, error))
+        return false;
+    if (script.empty())
+        return Fail(error, "usage: eval [--timeout MS] JS");
+    return CallBrowserService(context, "eval", script, timeoutMs, error);
+}
+
+// The user focuses the palette's browser window (Win32 SetFocus, as the system would).
+bool Focus(CommandContext& context, const CommandLine& line, std::string* error)
+{
+    if (!ExpectWords(line, 0, 0, error))
+        return false;
+    const HWND browser = context.host.FindBrowserWindow();
+    if (browser == nullptr)
+        return Fail(error, "no browser is open");
+    ::SetFocus(browser);
+    context.out << "ok\n";
+    return true;
+}
+
+// The user types one key into the palette's browser.
+bool Key(CommandContext& context, const CommandLine& line, std::string* error)
+{
+    if (line.words.size() != 1)
+        return Fail(error, "usage: key DESCRIPTION (a, Enter, Shift+Tab, Ctrl+s, ...)");
+    return CallBrowserService(context, "key", line.words[0], defaultTimeoutMs, error);
 }
 
 bool Report(CommandContext& context, const CommandLine& line, std::string* error)
@@ -389,6 +416,8 @@ std::map<std::string, CommandInfo> MakeCommands()
         { "wait", { "wait [--timeout MS] report TEXT", "run the main loop until the report window holds TEXT", Wait } },
         { "answer", { "answer N", "queue the button number of the next alert", Answer } },
         { "eval", { "eval [--timeout MS] JS", "evaluate JS in the palette browser's main frame; prints the result as JSON", Eval } },
+        { "focus", { "focus", "the user focuses the palette's browser window", Focus } },
+        { "key", { "key DESCRIPTION", "the user types a key into the palette's browser (a, A, Enter, Tab, Shift+Tab, Ctrl+s, F5, ...); prints JSON", Key } },
         { "report", { "report", "print the report window (JSON)", Report } },
         { "alerts", { "alerts", "print the alerts shown (JSON)", Alerts } },
         { "undo", { "undo", "undo the last undoable step", Undo } },

@@ -384,6 +384,188 @@ TEST_F(CefBrowserTest, CefQueryRoundTripSucceedsAndFails) {
   EXPECT_EQ(client_->queries_, (std::vector<std::string>{"hello", "fail"}));
 }
 
+// Plays a key through the browser window's "key" service (as the user typing).
+std::string Key(CefRefPtr<CefBrowser> browser, const std::string& description) {
+  return Win32Stub::CallWindowService(browser->GetHost()->GetWindowHandle(), "key", description, 15000);
+}
+
+TEST_F(CefBrowserTest, FocusFromTheWindowAsksTheClientAndSetFocusTakesItWithoutLooping) {
+  ::SetFocus(nullptr);
+  auto first = Open("/focus1.html", "<input id='field'>");
+  auto second = Open("/focus2.html", "<input id='field'>");  // the page Chromium shows now
+  const HWND firstWindow = first->GetHost()->GetWindowHandle(), secondWindow = second->GetHost()->GetWindowHandle();
+  const auto gotFocus = [&](size_t count) {
+    return client_->WaitFor([&] {
+      return std::count_if(client_->focusCalls_.begin(), client_->focusCalls_.end(),
+                           [](const std::string& call) { return call.rfind("OnGotFocus", 0) == 0; }) ==
+             static_cast<long>(count);
+    });
+  };
+  const auto pageFocused = [&](CefRefPtr<CefBrowser> browser) {
+    return client_->WaitFor([&] { return Eval(browser, "document.hasFocus()") == "true"; });
+  };
+
+  // The system focuses the window; the client refuses, then accepts.
+  client_->WithLock([&] { client_->refuseFocus_ = true; });
+  ::SetFocus(firstWindow);
+  ASSERT_TRUE(client_->WaitFor([&] { return client_->focusCalls_.size() == 1; }));
+  ::SetFocus(nullptr);
+  client_->WithLock([&] { client_->refuseFocus_ = false; });
+  EXPECT_EQ(::SetFocus(firstWindow), nullptr);
+  ASSERT_TRUE(gotFocus(1));
+  EXPECT_TRUE(pageFocused(first));
+  EXPECT_EQ(Eval(second, "document.hasFocus()"), "false");
+
+  // The client's own request: no question; SetFocus(true) from OnGotFocus ends there.
+  client_->WithLock([&] { client_->focusAgainInGotFocus_ = true; });
+  second->GetHost()->SetFocus(true);
+  EXPECT_EQ(::GetFocus(), secondWindow);
+  ASSERT_TRUE(gotFocus(2));
+  EXPECT_TRUE(pageFocused(second));
+  client_->WithLock([&] { client_->focusAgainInGotFocus_ = false; });
+  second->GetHost()->SetFocus(false);
+  second->GetHost()->SetFocus(true);
+  ASSERT_TRUE(gotFocus(3));
+
+  const std::string a = std::to_string(first->GetIdentifier()), b = std::to_string(second->GetIdentifier());
+  const std::string system = std::to_string(FOCUS_SOURCE_SYSTEM);
+  std::lock_guard lock(client_->mutex_);
+  EXPECT_EQ(client_->focusCalls_, (std::vector<std::string>{"OnSetFocus " + a + " " + system,
+                                                            "OnSetFocus " + a + " " + system, "OnGotFocus " + a,
+                                                            "OnGotFocus " + b, "OnGotFocus " + b}));
+  EXPECT_TRUE(client_->allCallbacksOnUiThread_);
+}
+
+TEST_F(CefBrowserTest, KeysGoToTheKeyboardHandlerFirstThenToThePage) {
+  auto browser = Open("/keys.html",
+                      "<input id='field'><script>window.seen = [];"
+                      " document.addEventListener('keydown', function(e) { seen.push(e.key);"
+                      " if (e.key === 'x') e.preventDefault(); });</script>");
+  Eval(browser, "document.getElementById('field').focus(); 1");
+  struct Case {
+    const char* key;
+    int consumedKeyCode;
+    const char* result;
+    std::vector<std::string> calls;
+    const char* value;  // the field's value afterwards
+  } cases[] = {
+      {"a", -1,
+       R"({"events":[{"to":"nobody","type":"rawkeydown"},{"to":"nobody","type":"char"},{"to":"nobody","type":"keyup"}],"takeFocus":false})",
+       {"pre rawkeydown 65 97 0", "key rawkeydown 65 97 0", "pre char 65 97 0", "key char 65 97 0",
+        "pre keyup 65 97 0", "key keyup 65 97 0"},
+       "a"},
+      // The page prevents x's keydown: its character is dropped too.
+      {"x", -1,
+       R"({"events":[{"to":"page","type":"rawkeydown"},{"to":"page","type":"char"},{"to":"nobody","type":"keyup"}],"takeFocus":false})",
+       {"pre rawkeydown 88 120 0", "pre char 88 120 0", "pre keyup 88 120 0", "key keyup 88 120 0"},
+       "a"},
+      // The client takes B's keydown: the page sees nothing of it.
+      {"B", 'B',
+       R"({"events":[{"to":"OnPreKeyEvent","type":"rawkeydown"},{"to":"dropped","type":"char"},{"to":"dropped","type":"keyup"}],"takeFocus":false})",
+       {"pre rawkeydown 66 66 2"},
+       "a"},
+      {"Shift+c", -1,
+       R"({"events":[{"to":"nobody","type":"rawkeydown"},{"to":"nobody","type":"char"},{"to":"nobody","type":"keyup"}],"takeFocus":false})",
+       {"pre rawkeydown 67 67 2", "key rawkeydown 67 67 2", "pre char 67 67 2", "key char 67 67 2",
+        "pre keyup 67 67 2", "key keyup 67 67 2"},
+       "aC"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    client_->WithLock([&] {
+      client_->consumedKeyCode_ = c.consumedKeyCode;
+      client_->keyCalls_.clear();
+    });
+    EXPECT_EQ(Key(browser, c.key), c.result);
+    EXPECT_EQ(Eval(browser, "document.getElementById('field').value"), std::string("\"") + c.value + "\"");
+    std::lock_guard lock(client_->mutex_);
+    EXPECT_EQ(client_->keyCalls_, c.calls);
+  }
+  EXPECT_EQ(Eval(browser, "seen.join()"), "\"a,x,C\"");
+  std::lock_guard lock(client_->mutex_);
+  EXPECT_TRUE(client_->allCallbacksOnUiThread_);
+}
+
+TEST_F(CefBrowserTest, KeyDescriptionsBecomeWindowsKeyEvents) {
+  auto browser = Open("/keymap.html", "<p>keys</p>");
+  client_->WithLock([&] { client_->consumedKeyCode_ = 0; });  // the page gets nothing
+  struct Case {
+    const char* key;
+    const char* rawKeyDown;  // as the client saw it
+    const char* types;       // every event of the stroke
+  } cases[] = {
+      {"a", "pre rawkeydown 65 97 0", "rawkeydown char keyup"},
+      {"A", "pre rawkeydown 65 65 2", "rawkeydown char keyup"},
+      {"7", "pre rawkeydown 55 55 0", "rawkeydown char keyup"},
+      {"Enter", "pre rawkeydown 13 13 0", "rawkeydown char keyup"},
+      {"space", "pre rawkeydown 32 32 0", "rawkeydown char keyup"},
+      {"Tab", "pre rawkeydown 9 0 0", "rawkeydown keyup"},
+      {"Shift+Tab", "pre rawkeydown 9 0 2", "rawkeydown keyup"},
+      {"Ctrl+s", "pre rawkeydown 83 0 4", "rawkeydown keyup"},
+      {"ctrl+shift+Z", "pre rawkeydown 90 0 6", "rawkeydown keyup"},
+      {"Alt+F4", "pre rawkeydown 115 0 8", "rawkeydown keyup"},
+      {"Ctrl++", "pre rawkeydown 0 0 4", "rawkeydown keyup"},
+      {"+", "pre rawkeydown 0 43 0", "rawkeydown char keyup"},
+      {"\xC3\xA4", "pre rawkeydown 0 228 0", "rawkeydown char keyup"},  // ä
+      {"Esc", "pre rawkeydown 27 0 0", "rawkeydown keyup"},
+      {"ArrowDown", "pre rawkeydown 40 0 0", "rawkeydown keyup"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    client_->WithLock([&] { client_->keyCalls_.clear(); });
+    const std::string result = Key(browser, c.key);
+    std::string types;
+    for (const std::string type : {"rawkeydown", "char", "keyup"})
+      if (result.find("\"type\":\"" + type + "\"") != std::string::npos) types += (types.empty() ? "" : " ") + type;
+    EXPECT_EQ(types, c.types) << result;
+    std::lock_guard lock(client_->mutex_);
+    EXPECT_EQ(client_->keyCalls_, std::vector<std::string>{c.rawKeyDown});
+  }
+  client_->WithLock([&] { client_->keyCalls_.clear(); });
+  for (const char* bad : {"", "Hyper+a", "NoSuchKey", "a+b", "Ctrl+", "F13", "ab"}) {
+    EXPECT_NE(Key(browser, bad).find("\"error\""), std::string::npos) << bad;
+  }
+  std::lock_guard lock(client_->mutex_);
+  EXPECT_TRUE(client_->keyCalls_.empty());
+}
+
+TEST_F(CefBrowserTest, TabbingPastTheEndsOfThePageGivesTheFocusAway) {
+  auto browser = Open("/tabbing.html", "<input id='one'><input id='two'>");
+  struct Case {
+    const char* from;
+    const char* key;
+    const char* takeFocus;     // the OnTakeFocus call, or ""
+    const char* focusedAfter;  // when the focus stays in the page
+  } cases[] = {
+      {"one", "Tab", "", "\"two\""},
+      {"two", "Tab", "next", nullptr},
+      {"one", "Shift+Tab", "previous", nullptr},
+      {"two", "Shift+Tab", "", "\"one\""},
+      {"two", "Tab", "next", nullptr},
+      {"one", "Shift+Tab", "previous", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.from) + " " + c.key);
+    client_->WithLock([&] { client_->focusCalls_.clear(); });
+    Eval(browser, std::string("document.getElementById('") + c.from + "').focus(); 1");
+    const std::string result = Key(browser, c.key);
+    EXPECT_NE(result.find(std::string("\"takeFocus\":") + (*c.takeFocus ? "true" : "false")), std::string::npos)
+        << result;
+    // (Past the ends, Chromium may give the focus back to the page's first or last element.)
+    if (c.focusedAfter) {
+      EXPECT_EQ(Eval(browser, "document.activeElement.id"), c.focusedAfter);
+    }
+    const std::vector<std::string> expected =
+        *c.takeFocus ? std::vector<std::string>{"OnTakeFocus " + std::to_string(browser->GetIdentifier()) + " " + c.takeFocus}
+                     : std::vector<std::string>{};
+    if (*c.takeFocus) {
+      EXPECT_TRUE(client_->WaitFor([&] { return !client_->focusCalls_.empty(); }));
+    }
+    std::lock_guard lock(client_->mutex_);
+    EXPECT_EQ(client_->focusCalls_, expected);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {

@@ -62,7 +62,8 @@ TEST_F(CommandLineTest, HelpListsEveryCommand)
     const Result result = Run("", "--help");
     EXPECT_EQ(result.exitCode, 0);
     for (const char* command : { "load", "unload", "menu", "event", "select", "palette", "resize", "close", "idle", "run",
-                                 "wait", "answer", "eval", "report", "alerts", "undo", "title", "dump", "save", "echo" })
+                                 "wait", "answer", "eval", "focus", "key", "report", "alerts", "undo", "title", "dump", "save",
+                                 "echo" })
         EXPECT_NE(result.out.find(std::string("\n  ") + command), std::string::npos) << command;
 }
 
@@ -107,6 +108,9 @@ TEST_F(CommandLineTest, BadCommandsStopTheScriptWithAnError)
         { "undo", "nothing to undo" },
         { "eval 1 + 1", "no browser is open" },
         { "title", "no browser is open" },
+        { "focus", "no browser is open" },
+        { "key Enter", "no browser is open" },
+        { "key", "usage: key DESCRIPTION" },
         { "close", "no palette is open" },
         { "menu 32500", "no add-on handles menu 32500" },
         { "wait --timeout 50 report never", "timed out" },

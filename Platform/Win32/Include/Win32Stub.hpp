@@ -36,7 +36,8 @@ WIN32_EXPORT void SetCommandLine(int argc, char** argv);
 WIN32_EXPORT const std::vector<std::string>& GetCommandLineArgs();
 
 // ---- Window registry -----------------------------------------------------
-enum class WindowEvent { Created, Moved, Resized, TextChanged, Destroyed };
+// FocusGained / FocusLost follow SetFocus (and the destruction of the focus window).
+enum class WindowEvent { Created, Moved, Resized, TextChanged, Destroyed, FocusGained, FocusLost };
 using WindowListener = std::function<void(HWND window, WindowEvent event)>;
 
 WIN32_EXPORT HWND CreateWindowEntry(HWND parent, const RECT& rect, const std::u16string& text, long style);

@@ -69,6 +69,11 @@ WIN32_EXPORT BOOL GetWindowRect(HWND hWnd, RECT* lpRect);
 WIN32_EXPORT BOOL GetClientRect(HWND hWnd, RECT* lpRect);
 WIN32_EXPORT HWND GetParent(HWND hWnd);
 WIN32_EXPORT BOOL IsWindow(HWND hWnd);
+// The keyboard focus: one window or none. SetFocus returns the window that had it
+// (nullptr for a window that does not exist, which changes nothing); the window
+// losing it gets WindowEvent::FocusLost, then the new one FocusGained.
+WIN32_EXPORT HWND SetFocus(HWND hWnd);
+WIN32_EXPORT HWND GetFocus();
 WIN32_EXPORT void Sleep(DWORD dwMilliseconds);
 WIN32_EXPORT HMODULE GetModuleHandleA(LPCSTR lpModuleName);
 WIN32_EXPORT DWORD GetModuleFileNameA(HMODULE hModule, LPSTR lpFilename, DWORD nSize);

@@ -3,6 +3,7 @@
 #include <map>
 #include <mutex>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "GSRoot.hpp"
@@ -27,6 +28,7 @@ struct Listener {
 std::mutex registryMutex;
 std::map<HWND, WindowEntry> windows;
 std::map<int, Listener> listeners;
+HWND focusWindow = nullptr;
 std::intptr_t nextWindow = 0x10000;
 int nextListener = 1;
 
@@ -73,6 +75,7 @@ void DestroyWindowEntry(HWND window)
 {
     std::vector<HWND> order;
     std::vector<std::pair<HWND, std::vector<WindowListener>>> notifications;
+    HWND lostFocus = nullptr;
     {
         std::lock_guard<std::mutex> lock(registryMutex);
         if (windows.count(window) == 0)
@@ -81,10 +84,15 @@ void DestroyWindowEntry(HWND window)
         for (HWND handle : order) {
             notifications.emplace_back(handle, ListenersOf(handle));
             windows.erase(handle);
+            if (handle == focusWindow)
+                lostFocus = std::exchange(focusWindow, nullptr);
         }
     }
-    for (const auto& [handle, targets] : notifications)
+    for (const auto& [handle, targets] : notifications) {
+        if (handle == lostFocus)
+            Notify(handle, WindowEvent::FocusLost, targets);
         Notify(handle, WindowEvent::Destroyed, targets);
+    }
 }
 
 std::vector<HWND> GetChildWindows(HWND window)
@@ -251,6 +259,36 @@ BOOL IsWindow(HWND window)
 {
     std::lock_guard<std::mutex> lock(registryMutex);
     return windows.count(window) != 0 ? TRUE : FALSE;
+}
+
+HWND SetFocus(HWND window)
+{
+    HWND previous;
+    std::vector<Win32Stub::WindowListener> losing, gaining;
+    {
+        std::lock_guard<std::mutex> lock(registryMutex);
+        if (window != nullptr && windows.count(window) == 0)
+            return nullptr;
+        previous = focusWindow;
+        if (previous == window)
+            return previous;
+        focusWindow = window;
+        if (previous != nullptr)
+            losing = ListenersOf(previous);
+        if (window != nullptr)
+            gaining = ListenersOf(window);
+    }
+    if (previous != nullptr)
+        Notify(previous, Win32Stub::WindowEvent::FocusLost, losing);
+    if (window != nullptr)
+        Notify(window, Win32Stub::WindowEvent::FocusGained, gaining);
+    return previous;
+}
+
+HWND GetFocus()
+{
+    std::lock_guard<std::mutex> lock(registryMutex);
+    return focusWindow;
 }
 
 }

@@ -52,16 +52,18 @@ bool CefEnvironment::Start() {
   CefString(&settings.browser_subprocess_path) = "c:\\Windows\\System32\\TestRenderer.exe";
   CefString(&settings.cache_path) = "c:\\temp\\cache";
   CefString(&settings.log_file) = "c:\\temp\\ceflog.txt";
-  started_ = CefInitialize(CefMainArgs(nullptr), settings, new ProxyApp(server_.Port()), nullptr);
+  started_ = CefInitialize(CefMainArgs(nullptr), settings, new ProxyApp(server_->Port()), nullptr);
   return started_;
 }
 
 void CefEnvironment::Stop() {
-  if (!started_) return;
-  CefShutdown();
-  started_ = false;
-  std::error_code ignored;
-  std::filesystem::remove_all(root_, ignored);
+  if (started_) {
+    CefShutdown();
+    started_ = false;
+    std::error_code ignored;
+    std::filesystem::remove_all(root_, ignored);
+  }
+  server_.reset();
 }
 
 std::string Eval(CefRefPtr<CefBrowser> browser, const std::string& script, int timeoutMs) {

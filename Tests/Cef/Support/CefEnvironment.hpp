@@ -1,6 +1,7 @@
 #ifndef CEF_TESTS_CEFENVIRONMENT_HPP
 #define CEF_TESTS_CEFENVIRONMENT_HPP
 
+#include <memory>
 #include <string>
 
 #include "TestHttpServer.hpp"
@@ -16,14 +17,15 @@ class CefEnvironment {
   static CefEnvironment& Get();
   bool Start();
   void Stop();
-  TestHttpServer& Server() { return server_; }
+  TestHttpServer& Server() { return *server_; }
   const std::string& Root() const { return root_; }
   std::string ProxiedUrl(const std::string& path) const { return "http://proxied.test" + path; }
   // A parent window for browsers (as a palette would be).
   HWND Parent() const { return parent_; }
 
  private:
-  TestHttpServer server_;
+  // Made with the environment, gone with Stop (its threads joined before the program ends).
+  std::unique_ptr<TestHttpServer> server_ = std::make_unique<TestHttpServer>();
   std::string root_;
   HWND parent_ = nullptr;
   bool started_ = false;

@@ -46,6 +46,11 @@ int TestClient::CountNamed(const std::string& name) {
   return n;
 }
 
+void TestClient::WithLock(const std::function<void()>& change) {
+  std::lock_guard lock(mutex_);
+  change();
+}
+
 void TestClient::Changed() { changed_.notify_all(); }
 
 void TestClient::NoteThread() {
@@ -177,4 +182,56 @@ void TestClient::OnDownloadUpdated(CefRefPtr<CefBrowser> browser, CefRefPtr<CefD
     Changed();
   }
   if (browser->IsPopup()) browser->GetHost()->CloseBrowser(true);
+}
+
+void TestClient::OnTakeFocus(CefRefPtr<CefBrowser> browser, bool next) {
+  std::lock_guard lock(mutex_);
+  NoteThread();
+  focusCalls_.push_back("OnTakeFocus " + std::to_string(browser->GetIdentifier()) + (next ? " next" : " previous"));
+  Changed();
+}
+
+bool TestClient::OnSetFocus(CefRefPtr<CefBrowser> browser, FocusSource source) {
+  std::lock_guard lock(mutex_);
+  NoteThread();
+  focusCalls_.push_back("OnSetFocus " + std::to_string(browser->GetIdentifier()) + " " + std::to_string(source));
+  Changed();
+  return refuseFocus_;
+}
+
+void TestClient::OnGotFocus(CefRefPtr<CefBrowser> browser) {
+  bool again;
+  {
+    std::lock_guard lock(mutex_);
+    NoteThread();
+    focusCalls_.push_back("OnGotFocus " + std::to_string(browser->GetIdentifier()));
+    again = focusAgainInGotFocus_;
+    Changed();
+  }
+  if (again) browser->GetHost()->SetFocus(true);
+}
+
+namespace {
+std::string Describe(const char* call, const CefKeyEvent& event) {
+  const char* type = event.type == KEYEVENT_RAWKEYDOWN ? "rawkeydown" : event.type == KEYEVENT_CHAR ? "char"
+                     : event.type == KEYEVENT_KEYUP    ? "keyup" : "keydown";
+  return std::string(call) + " " + type + " " + std::to_string(event.windows_key_code) + " " +
+         std::to_string(event.character) + " " + std::to_string(event.modifiers);
+}
+}  // namespace
+
+bool TestClient::OnPreKeyEvent(CefRefPtr<CefBrowser>, const CefKeyEvent& event, CefEventHandle, bool*) {
+  std::lock_guard lock(mutex_);
+  NoteThread();
+  keyCalls_.push_back(Describe("pre", event));
+  Changed();
+  return consumedKeyCode_ == 0 || consumedKeyCode_ == event.windows_key_code;
+}
+
+bool TestClient::OnKeyEvent(CefRefPtr<CefBrowser>, const CefKeyEvent& event, CefEventHandle) {
+  std::lock_guard lock(mutex_);
+  NoteThread();
+  keyCalls_.push_back(Describe("key", event));
+  Changed();
+  return false;
 }

@@ -20,6 +20,8 @@ class TestClient : public CefClient,
                    public CefDisplayHandler,
                    public CefLoadHandler,
                    public CefDownloadHandler,
+                   public CefFocusHandler,
+                   public CefKeyboardHandler,
                    public CefMessageRouterBrowserSide::Handler {
  public:
   struct Message {
@@ -38,6 +40,10 @@ class TestClient : public CefClient,
     bool popup, complete, canceled;
     std::string fullPath;
   };
+  // "OnSetFocus B S", "OnGotFocus B", "OnTakeFocus B next|previous" (B browser id, S source).
+  using FocusCall = std::string;
+  // "pre|key TYPE windows_key_code character modifiers" (TYPE rawkeydown|char|keyup).
+  using KeyCall = std::string;
   struct AuthChallenge {
     bool isProxy;
     std::string host;
@@ -54,6 +60,8 @@ class TestClient : public CefClient,
   std::vector<Message> Messages();
   std::vector<Message> MessagesNamed(const std::string& name);
   int CountNamed(const std::string& name);
+  // Runs change() under the lock (tests setting the client's answers).
+  void WithLock(const std::function<void()>& change);
 
   // What happened, guarded by mutex_.
   std::mutex mutex_;
@@ -71,6 +79,11 @@ class TestClient : public CefClient,
   std::string downloadFolder_ = "c:\\Users\\user\\Documents";
   // The answer to every challenge: credentials, or (empty user) a refusal.
   std::string authUser_, authPassword_;
+  std::vector<FocusCall> focusCalls_;
+  std::vector<KeyCall> keyCalls_;
+  bool refuseFocus_ = false;        // OnSetFocus refuses
+  bool focusAgainInGotFocus_ = false;  // OnGotFocus calls SetFocus(true)
+  int consumedKeyCode_ = -1;        // OnPreKeyEvent takes events of this windows_key_code (0: every event)
   bool allCallbacksOnUiThread_ = true;
   bool doCloseCalled_ = false;
 
@@ -79,6 +92,8 @@ class TestClient : public CefClient,
   CefRefPtr<CefDisplayHandler> GetDisplayHandler() override { return this; }
   CefRefPtr<CefLoadHandler> GetLoadHandler() override { return this; }
   CefRefPtr<CefDownloadHandler> GetDownloadHandler() override { return this; }
+  CefRefPtr<CefFocusHandler> GetFocusHandler() override { return this; }
+  CefRefPtr<CefKeyboardHandler> GetKeyboardHandler() override { return this; }
   void OnAfterCreated(CefRefPtr<CefBrowser> browser) override;
   bool DoClose(CefRefPtr<CefBrowser> browser) override;
   void OnBeforeClose(CefRefPtr<CefBrowser> browser) override;
@@ -95,6 +110,12 @@ class TestClient : public CefClient,
   // A download in a popup closes the popup.
   void OnDownloadUpdated(CefRefPtr<CefBrowser> browser, CefRefPtr<CefDownloadItem> item,
                          CefRefPtr<CefDownloadItemCallback> callback) override;
+  void OnTakeFocus(CefRefPtr<CefBrowser> browser, bool next) override;
+  bool OnSetFocus(CefRefPtr<CefBrowser> browser, FocusSource source) override;
+  void OnGotFocus(CefRefPtr<CefBrowser> browser) override;
+  bool OnPreKeyEvent(CefRefPtr<CefBrowser> browser, const CefKeyEvent& event, CefEventHandle osEvent,
+                     bool* isKeyboardShortcut) override;
+  bool OnKeyEvent(CefRefPtr<CefBrowser> browser, const CefKeyEvent& event, CefEventHandle osEvent) override;
   bool OnProcessMessageReceived(CefRefPtr<CefBrowser> browser, CefProcessId source,
                                 CefRefPtr<CefProcessMessage> message) override;
   bool OnQuery(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame, int64 query_id, const CefString& request,

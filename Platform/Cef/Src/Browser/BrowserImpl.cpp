@@ -213,9 +213,7 @@ bool BrowserImpl::TryCloseBrowser() {
   return false;
 }
 
-void BrowserImpl::SetFocus(bool focus) {
-  Log("browser " + std::to_string(id_) + (focus ? " takes" : " gives up") + " the focus");
-}
+void BrowserImpl::SetFocus(bool focus) { focus_.Set(focus); }
 
 CefRefPtr<CefClient> BrowserImpl::GetClient() {
   std::lock_guard lock(mutex_);

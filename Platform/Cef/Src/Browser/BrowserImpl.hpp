@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "Browser/BrowserFocus.hpp"
+#include "Browser/KeyReports.hpp"
 #include "Browser/LoadErrorWatch.hpp"
 #include "include/cef_browser.h"
 #include "include/cef_client.h"
@@ -115,6 +117,9 @@ class BrowserImpl : public CefBrowser, public CefBrowserHost {
 
   // Failed loads of the page (CDP reader thread only).
   LoadErrorWatch& LoadErrors() { return loadErrors_; }
+  // The client's view of the focus, and what the page did with played keys.
+  BrowserFocus& Focus() { return focus_; }
+  KeyReports& KeyReportsOf() { return keyReports_; }
 
  private:
   struct FrameInfo {
@@ -139,6 +144,8 @@ class BrowserImpl : public CefBrowser, public CefBrowserHost {
   bool paused_ = false, documentLoaded_ = false;                                  // guarded by mutex_
   std::condition_variable runningChanged_;                                        // with mutex_
   LoadErrorWatch loadErrors_;                                                     // CDP reader thread only
+  BrowserFocus focus_{*this};                                                     // see BrowserFocus
+  KeyReports keyReports_;                                                         // see KeyReports
   IMPLEMENT_REFCOUNTING(BrowserImpl);
 };
 

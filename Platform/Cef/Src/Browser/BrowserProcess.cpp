@@ -9,6 +9,7 @@
 
 #include "Browser/AuthChallenge.hpp"
 #include "Browser/BrowserFrame.hpp"
+#include "Browser/KeyPlayer.hpp"
 #include "Common/CommandLineImpl.hpp"
 #include "Common/Json.hpp"
 #include "Common/Log.hpp"
@@ -179,6 +180,12 @@ HWND BrowserProcess::CreateWindowFor(const CefWindowInfo& windowInfo, int id) {
     if (!browser) return std::string(R"({"error":"no browser"})");
     return process->Evaluate(browser, script, timeoutMs);
   });
+  Win32Stub::SetWindowService(window, "key", [self, id](const std::string& description, int timeoutMs) {
+    auto process = self.lock();
+    auto browser = process ? process->ById(id) : nullptr;
+    if (!browser) return std::string(R"({"error":"no browser"})");
+    return PlayKey(*process, browser, description, timeoutMs);
+  });
   const int listener = Win32Stub::AddWindowListener(window, [self, id](HWND, Win32Stub::WindowEvent event) {
     auto process = self.lock();
     auto browser = process ? process->ById(id) : nullptr;
@@ -188,6 +195,8 @@ HWND BrowserProcess::CreateWindowFor(const CefWindowInfo& windowInfo, int id) {
     } else if (event == Win32Stub::WindowEvent::Destroyed) {
       browser->WindowGone();
       process->RequestClose(browser, true);
+    } else if (event == Win32Stub::WindowEvent::FocusGained || event == Win32Stub::WindowEvent::FocusLost) {
+      browser->Focus().WindowFocusChanged(event == Win32Stub::WindowEvent::FocusGained);
     }
   });
   std::lock_guard lock(mutex_);
@@ -628,6 +637,8 @@ void BrowserProcess::OnSessionEvent(CefRefPtr<BrowserImpl> browser, const std::s
   }
   if (method == "Runtime.bindingCalled" && params["name"].asString() == kTitleBinding) {
     if (!browser->Closing()) TitleChanged(browser, params["payload"].asString());
+  } else if (method == "Runtime.bindingCalled" && params["name"].asString() == KeyReports::kKeyBinding) {
+    browser->KeyReportsOf().Add(params["payload"].asString());
   } else if (method == "Debugger.paused") {
       browser->SetPaused(true);
   } else if (method == "Debugger.resumed") {
@@ -755,6 +766,13 @@ void BrowserProcess::AttachToRenderer(CefRefPtr<BrowserImpl> browser, const std:
   Json::Value watcher(Json::objectValue);
   watcher["source"] = kTitleWatcher;
   cdp_.Send("Page.addScriptToEvaluateOnNewDocument", watcher, sessionId);
+  // What the page does with the keys the "key" service plays.
+  Json::Value keyBinding(Json::objectValue);
+  keyBinding["name"] = KeyReports::kKeyBinding;
+  cdp_.Send("Runtime.addBinding", keyBinding, sessionId);
+  Json::Value keyWatcher(Json::objectValue);
+  keyWatcher["source"] = KeyReports::KeyWatcherScript();
+  cdp_.Send("Page.addScriptToEvaluateOnNewDocument", keyWatcher, sessionId);
   // Failed loads, and credentials asked for by servers and proxies.
   cdp_.Send("Network.enable", Json::Value(Json::objectValue), sessionId);
   Json::Value fetch(Json::objectValue);
