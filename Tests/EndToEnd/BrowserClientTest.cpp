@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 
 #include "EndToEndFixture.hpp"
 #include "Win32Stub.hpp"
@@ -75,6 +76,26 @@ TEST_F(BrowserClient, DownloadsGoToTheDocumentsFolderAlsoFromAPopupThatThenClose
     Eval("window.open('/files/report', 'download'); 1");
     ASSERT_TRUE(host->RunUntil([&] { return FileText(saved) == "Türen: 3"; }, PageTimeoutMs)) << saved;
     EXPECT_EQ(Eval("1 + 1").asInt(), 2);
+}
+
+TEST_F(BrowserClient, FocusFromTheSystemAndTypedKeysReachThePage)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenPalette());
+    HWND window = host->FindBrowserWindow();
+    ::SetFocus(window);
+    EXPECT_TRUE(host->RunUntil([&] { return Eval("document.hasFocus()") == Json::Value(true); }, CallTimeoutMs));
+    Eval("(function() { var i = document.createElement('input'); i.id = 'q'; document.body.appendChild(i);"
+         " i.focus(); return 1; })()");
+    for (const char* key : { "T", "\xC3\xBC", "r" }) {
+        std::future<std::string> typed = std::async(std::launch::async, [window, key] {
+            return Win32Stub::CallWindowService(window, "key", key, CallTimeoutMs);
+        });
+        host->RunUntil([&] { return typed.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
+                       CallTimeoutMs + 5000);
+        const std::string result = typed.get();
+        EXPECT_EQ(result.find("error"), std::string::npos) << result;
+    }
+    EXPECT_EQ(Eval("document.getElementById('q').value").asString(), "T\xC3\xBCr");
 }
 
 // Chromium's proxy, as the system configures it on this platform (the
