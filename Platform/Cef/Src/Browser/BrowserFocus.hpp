@@ -12,9 +12,9 @@ class BrowserImpl;
 // is the client's own request: window and page take the focus without asking,
 // and OnGotFocus follows when the browser did not have it. OnGotFocus comes only
 // on a change, so SetFocus from inside the callbacks ends there. SetFocus(false)
-// and a window losing the focus change only the client's view: headless
-// Chromium keeps its active page focused (a page loses the focus there only by
-// being hidden behind another one).
+// and a window losing the focus change only the client's view: every browser
+// is a Chromium window of its own, and headless Chromium keeps each window's
+// page focused.
 //
 // Owned by its browser (the browser outlives it); entry points on any thread,
 // state on the UI thread only.

@@ -221,8 +221,11 @@ CefRefPtr<BrowserImpl> BrowserProcess::CreateBrowser(const CefWindowInfo& window
     std::lock_guard lock(mutex_);
     browsers_[id] = browser;
   }
+  // A window of its own, as in CEF: a tab of a shared window would hide the
+  // other browsers' pages (and throttle their timers).
   Json::Value params(Json::objectValue);
   params["url"] = kTargetMarker + std::to_string(id);
+  params["newWindow"] = true;
   std::weak_ptr<BrowserProcess> self = weak_from_this();
   cdp_.Send("Target.createTarget", params, "", [self, browser](const Json::Value& response) {
     auto process = self.lock();
