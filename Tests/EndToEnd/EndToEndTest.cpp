@@ -44,15 +44,10 @@ TEST_F(MainRoad, MenuPreparesLibraryFolderAndOpensIniHomePage)
     EXPECT_TRUE(host->IsPaletteVisible());
     EXPECT_EQ(Eval("location.href").asString(), homePage);
 
-    // The browser's title reaches the browser window's text. CEF reports the
-    // address as the title until the page's own title arrives; the CEF stand-in
-    // does not pass later title changes on, so either text is accepted here.
+    // The page's title (umlauts and a dash) becomes the browser window's text.
     const std::string pageTitle = "Quandrel Testseite – Türen";
-    const std::string addressTitle = homePage.substr(std::string("http://").size());
     auto windowText = [&] { return GS::Utf16ToUtf8(Win32Stub::GetWindowText(host->FindBrowserWindow())); };
-    EXPECT_TRUE(host->RunUntil([&] { return windowText() == pageTitle || windowText() == addressTitle; },
-                               CallTimeoutMs))
-        << windowText();
+    EXPECT_TRUE(host->RunUntil([&] { return windowText() == pageTitle; }, CallTimeoutMs)) << windowText();
 
     // A second menu command shows the same palette: no second browser.
     HWND browserWindow = host->FindBrowserWindow();
