@@ -1,6 +1,6 @@
 // The hostsim program with the real add-on: a script loads it, opens the
 // palette, waits for the page's first request, evaluates in the page, reads the
-// browser window's title and unloads.
+// browser window's title and unloads; then loads it again.
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -49,18 +49,30 @@ TEST(HostSimProgram, ScriptEvaluatesInPageAndReadsTitle)
     std::ofstream(ini) << "[Settings]\ndefault_homepage=" << server.Url("/ready/index.html") << "\n";
 
     const std::filesystem::path script = root / "script.txt";
+    // Twice: an unloaded add-on loads afresh (nothing of the first load stays).
+    const std::string reply = "eval --timeout 30000 new Promise((resolve) => { (function check() { "
+                              "if (window.pluginReply) resolve(window.pluginReply); else setTimeout(check, 20); })(); })\n";
     std::ofstream(script) << "load\n"
                              "menu 32500 1\n"
                              "wait --timeout 30000 report Response to GetPluginData:\n"
-                             "eval --timeout 10000 new Promise((resolve) => { (function check() { "
-                             "if (window.pluginReply) resolve(window.pluginReply); else setTimeout(check, 20); })(); })\n"
-                             "title\n"
-                             "unload\n";
+                          << reply << "title\n"
+                             "unload\n"
+                             "load\n"
+                             "menu 32500 1\n"
+                          << reply << "unload\n";
 
     const RunResult run = RunHostSim(root.string(), script.string());
     EXPECT_EQ(run.exitCode, 0) << run.output;
     for (const char* expected : { "Quandrel Add-on GER version 1.6", "PluginVersion", "Quandrel Bereit", "unloaded" })
         EXPECT_NE(run.output.find(expected), std::string::npos) << expected << " missing in:\n" << run.output;
+    const auto count = [&](const std::string& text) {
+        std::size_t n = 0;
+        for (std::size_t at = run.output.find(text); at != std::string::npos; at = run.output.find(text, at + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(count("PluginVersion"), 2u) << run.output;
+    EXPECT_EQ(count("unloaded"), 2u) << run.output;
     std::filesystem::remove_all(root);
 }
 

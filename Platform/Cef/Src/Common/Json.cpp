@@ -4,13 +4,14 @@
 
 namespace cefstandin {
 
+// No thread_local objects here: a thread-local destructor registered by the
+// main thread would keep the module that holds this library (the add-on)
+// from ever being unloaded.
+
 std::optional<Json::Value> ParseJson(std::string_view text) {
-  // Readers are not thread-safe; one per thread.
-  thread_local std::unique_ptr<Json::CharReader> reader = [] {
-    Json::CharReaderBuilder builder;
-    builder["collectComments"] = false;
-    return std::unique_ptr<Json::CharReader>(builder.newCharReader());
-  }();
+  Json::CharReaderBuilder builder;
+  builder["collectComments"] = false;
+  const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
   Json::Value value;
   std::string errors;
   if (!reader->parse(text.data(), text.data() + text.size(), &value, &errors)) return std::nullopt;
@@ -18,12 +19,9 @@ std::optional<Json::Value> ParseJson(std::string_view text) {
 }
 
 std::string WriteJson(const Json::Value& value) {
-  thread_local const Json::StreamWriterBuilder builder = [] {
-    Json::StreamWriterBuilder b;
-    b["indentation"] = "";
-    b["emitUTF8"] = true;
-    return b;
-  }();
+  Json::StreamWriterBuilder builder;
+  builder["indentation"] = "";
+  builder["emitUTF8"] = true;
   return Json::writeString(builder, value);
 }
 
