@@ -66,7 +66,8 @@ echo --- undo steps ---
 dump undo
 echo --- report window ---
 report
-echo --- unloading: CEF shuts down ---
+echo --- the project closes, the add-on is unloaded: CEF shuts down ---
+event 32
 unload
 EOF
 

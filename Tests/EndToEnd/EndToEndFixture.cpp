@@ -26,8 +26,12 @@ void EndToEndFixture::SetUp()
 
 void EndToEndFixture::TearDown()
 {
-    if (host != nullptr)
+    // As when ARCHICAD quits: the project closes (the add-on ends its palette
+    // then), and the add-ons are unloaded.
+    if (host != nullptr) {
+        host->SendProjectEvent(32);
         host->UnloadAddOns();
+    }
     host.reset();
     server.reset();
 }

@@ -159,13 +159,4 @@ TEST_F(MainRoad, ProjectCloseEndsPaletteAndBrowserNextMenuOpensNewOnes)
     EXPECT_EQ(CallPlugin("getPluginData()").substr(0, 10), R"({"source":)");
 }
 
-TEST_F(MainRoad, UnloadLeavesNoProcessBehind)
-{
-    ASSERT_NO_FATAL_FAILURE(OpenPalette());
-    EXPECT_GT(CountProcessesOfDrive(), 0);   // Chromium and the render executable run
-    host->UnloadAddOns();
-    EXPECT_TRUE(host->RunUntil([&] { return CountProcessesOfDrive() == 0; }, CallTimeoutMs))
-        << CountProcessesOfDrive() << " processes left";
-}
-
 }

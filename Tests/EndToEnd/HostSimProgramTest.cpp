@@ -56,10 +56,12 @@ TEST(HostSimProgram, ScriptEvaluatesInPageAndReadsTitle)
                              "menu 32500 1\n"
                              "wait --timeout 30000 report Response to GetPluginData:\n"
                           << reply << "title\n"
+                             "event 32\n"
                              "unload\n"
                              "load\n"
                              "menu 32500 1\n"
-                          << reply << "unload\n";
+                          << reply << "event 32\n"
+                             "unload\n";
 
     const RunResult run = RunHostSim(root.string(), script.string());
     EXPECT_EQ(run.exitCode, 0) << run.output;

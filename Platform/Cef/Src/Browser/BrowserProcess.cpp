@@ -287,9 +287,7 @@ void BrowserProcess::FinishClose(CefRefPtr<BrowserImpl> browser, bool notify) {
     std::lock_guard lock(rendererMutex_);
     if (renderer_) renderer_->SendControl(control);
   }
-  if (notify && browser->Created()) {
-    if (auto lifeSpan = LifeSpanOf(browser)) lifeSpan->OnBeforeClose(browser);
-  }
+  // As in CEF, the browser's window is gone when OnBeforeClose comes.
   int listener = 0;
   {
     std::lock_guard lock(mutex_);
@@ -302,6 +300,9 @@ void BrowserProcess::FinishClose(CefRefPtr<BrowserImpl> browser, bool notify) {
   if (browser->HasWindow() && browser->GetWindowHandle()) {
     browser->WindowGone();
     Win32Stub::DestroyWindowEntry(browser->GetWindowHandle());
+  }
+  if (notify && browser->Created()) {
+    if (auto lifeSpan = LifeSpanOf(browser)) lifeSpan->OnBeforeClose(browser);
   }
   Unregister(id);
   browser->DropClient();

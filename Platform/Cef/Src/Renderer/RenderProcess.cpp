@@ -44,8 +44,13 @@ RenderProcess::RenderProcess(int socketFd, CefRefPtr<CefApp> app)
 
 RenderProcess::~RenderProcess() {
   contextStack_.clear();
-  for (auto& [id, browser] : browsers_)
-    for (auto& context : browser->Contexts()) context->MarkDead();
+  // Contexts and their browsers hold each other: the browser lets its contexts go.
+  for (auto& [id, browser] : browsers_) {
+    for (auto& context : browser->Contexts()) {
+      context->MarkDead();
+      browser->ForgetContext(context->ContextId());
+    }
+  }
   browsers_.clear();
   nativeFunctions_.clear();
   gCurrent = nullptr;
