@@ -1,11 +1,7 @@
 // End-to-end tests of the CEF stand-in: the test program is the browser
 // process, cef_test_renderer the render process, Chromium runs headless.
 #include <gtest/gtest.h>
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <signal.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -169,21 +165,8 @@ TEST_F(CefBrowserTest, PopupIsASecondBrowserOfTheSameClient) {
   }
 }
 
-// An address where nothing listens: a port that was free a moment ago.
-std::string RefusedUrl(const std::string& path) {
-  const int s = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
-  close(s);
-  return "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + path;
-}
-
 TEST_F(CefBrowserTest, FailedLoadsReachTheLoadHandlerAndTheClientsPageReplacesTheFrame) {
-  const std::string refused = RefusedUrl("/gone.html");
+  const std::string refused = TestHttpServer::RefusedUrl("/gone.html");
   // A sub-frame that fails: only that frame gets the client's page.
   auto browser = Open("/with-frame.html", "<p id='main'>main</p><iframe src='" + refused + "'></iframe>");
   ASSERT_TRUE(client_->WaitFor([&] { return client_->loadErrors_.size() == 1; }));

@@ -1,10 +1,5 @@
 // The add-on's browser client against real Chromium: the error page of a failed
 // load, downloads into the Documents folder, proxy credentials from the INI file.
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,20 +9,6 @@
 #include "Win32Stub.hpp"
 
 namespace {
-
-// An address where nothing listens: a port that was free a moment ago.
-std::string RefusedUrl(const std::string& path)
-{
-    const int s = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof(address);
-    bind(s, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-    getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
-    close(s);
-    return "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + path;
-}
 
 std::string FileText(const std::string& path)
 {
@@ -39,7 +20,7 @@ using BrowserClient = EndToEndFixture;
 
 TEST_F(BrowserClient, FailedHomePageShowsTheErrorPageWithTheFailedAddressAndCode)
 {
-    const std::string refused = RefusedUrl("/app?a=1&b=2");
+    const std::string refused = TestHttpServer::RefusedUrl("/app?a=1&b=2");
     WriteIniFile("[Settings]\r\ndefault_homepage=" + refused + "\r\nGDL_Libraries_folder=QuandrelTest\r\n");
     std::string error;
     ASSERT_TRUE(host->RunMenu(32500, 1, &error)) << error;

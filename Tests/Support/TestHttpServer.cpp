@@ -342,3 +342,16 @@ TestHttpServer::Response TestHttpServer::Answer(const std::string& head)
     }
     return responder ? responder(head) : FromFolder(servedFolder, path);
 }
+
+std::string TestHttpServer::RefusedUrl(const std::string& path)
+{
+    const int probe = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
+    ::close(probe);
+    return "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + path;
+}

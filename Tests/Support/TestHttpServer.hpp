@@ -48,6 +48,10 @@ public:
     // The heads of the requests received for `path`, in order of arrival.
     std::vector<std::string> RequestHeads(const std::string& path) const;
 
+    // "http://127.0.0.1:PORT" + path where nothing listens (a port that was free
+    // a moment ago): a load there is refused.
+    static std::string RefusedUrl(const std::string& path);
+
 private:
     struct Connection {
         int socket = -1;       // closed (and set to -1) by its thread, under mutex
