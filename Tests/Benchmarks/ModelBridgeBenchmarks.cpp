@@ -8,6 +8,7 @@
 
 #include "HostSim/Host.hpp"
 #include "PendingChanges.hpp"
+#include "QueueReset.hpp"
 #include "RequestHandlers.hpp"
 
 namespace {
@@ -72,15 +73,6 @@ std::unique_ptr<HostSim::Host> LoadHost(int count, benchmark::State& state)
     }
     SetImportedFuncAddrs(API_InterfaceFormat, host->AttachInProcessAddOn(QUANDREL_RESOURCE_FILE));
     return host;
-}
-
-void ClearQueues()
-{
-    TakeQueueBusy();
-    pendingIfcProperties.Clear();
-    pendingACProperties.Clear();
-    pendingLibPartDuplicates.Clear();
-    ReleaseQueueBusy();
 }
 
 void BM_CallSearch(benchmark::State& state)
@@ -151,7 +143,7 @@ void BM_CallImportProperties(benchmark::State& state)
     for (auto _ : state) {
         CallImportProperties(request, reply);
         state.PauseTiming();
-        ClearQueues();
+        ModelBridgeTest::ClearQueues();
         state.ResumeTiming();
     }
     if (reply != std::string("\"") + std::to_string(state.range(0)) + " elements have been modified.\"")

@@ -106,6 +106,10 @@ Json::Value EndToEndFixture::Eval(const std::string& script, int timeoutMs)
     return value;
 }
 
+namespace {
+
+// True when the CEF stand-in could not run a native function for the page (its
+// call threw before anything was sent): the call may simply be made again.
 bool NativeCallNotRun(const Json::Value& outcome)
 {
     const char* const notRun = "native functions cannot be called from here";
@@ -114,14 +118,10 @@ bool NativeCallNotRun(const Json::Value& outcome)
             || outcome.get("rejected", "").asString().find(notRun) != std::string::npos);
 }
 
-std::string EndToEndFixture::CallPlugin(const std::string& call)
+}
+
+Json::Value EndToEndFixture::EvalNativeCall(const std::string& script)
 {
-    // Called from a task of the page, as the page's own script would. When the
-    // CEF stand-in could not run the native executor ("cannot be called from
-    // here"), nothing reached the add-on, so the call is made again.
-    const std::string script = "new Promise((resolve) => setTimeout(() => { try { window.bimPlugin." + call
-                             + ".then((v) => resolve({ value: v }), (e) => resolve({ rejected: String(e) })); }"
-                               " catch (e) { resolve({ thrown: String(e) }); } }, 0))";
     Json::Value outcome;
     for (int attempt = 0; attempt < 10; ++attempt) {
         outcome = Eval(script);
@@ -129,6 +129,16 @@ std::string EndToEndFixture::CallPlugin(const std::string& call)
             break;
         host->RunMainLoop(100);
     }
+    return outcome;
+}
+
+std::string EndToEndFixture::CallPlugin(const std::string& call)
+{
+    // Called from a task of the page, as the page's own script would.
+    const std::string script = "new Promise((resolve) => setTimeout(() => { try { window.bimPlugin." + call
+                             + ".then((v) => resolve({ value: v }), (e) => resolve({ rejected: String(e) })); }"
+                               " catch (e) { resolve({ thrown: String(e) }); } }, 0))";
+    const Json::Value outcome = EvalNativeCall(script);
     EXPECT_TRUE(outcome.isObject() && outcome["value"].isString()) << call << " gave " << outcome.toStyledString();
     return outcome.isObject() && outcome["value"].isString() ? outcome["value"].asString() : std::string();
 }

@@ -16,10 +16,6 @@
 constexpr int PageTimeoutMs = 30000;
 constexpr int CallTimeoutMs = 15000;
 
-// True when the CEF stand-in could not run a native function for the page (its
-// call threw before anything was sent): the call may simply be made again.
-bool NativeCallNotRun(const Json::Value& outcome);
-
 class EndToEndFixture : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -36,6 +32,10 @@ protected:
     // Evaluates `script` in the palette browser's main frame (awaiting a Promise)
     // while the host's main loop runs; gives the value as parsed JSON.
     Json::Value Eval(const std::string& script, int timeoutMs = CallTimeoutMs);
+    // Eval of a script that calls a native function and resolves to {thrown: ...}
+    // or {rejected: ...} on failure: made again (up to 10 times) while the CEF
+    // stand-in could not run the native function, as then nothing reached the add-on.
+    Json::Value EvalNativeCall(const std::string& script);
     // The page's bimPlugin call `call` (e.g. "getPluginData()"): the reply text.
     std::string CallPlugin(const std::string& call);
 

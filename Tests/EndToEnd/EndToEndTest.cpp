@@ -134,13 +134,7 @@ TEST_F(MainRoad, CefQuerySucceedsWithEmptyResponse)
         request: "beliebig", persistent: false,
         onSuccess: (text) => resolve({ value: text }), onFailure: (code, message) => resolve({ failed: message }) });
         } catch (e) { resolve({ thrown: String(e) }); } }, 0)))";
-    Json::Value response;
-    for (int attempt = 0; attempt < 10; ++attempt) {
-        response = Eval(query);
-        if (!NativeCallNotRun(response))
-            break;
-        host->RunMainLoop(100);
-    }
+    const Json::Value response = EvalNativeCall(query);
     ASSERT_TRUE(response["value"].isString()) << response.toStyledString();
     EXPECT_EQ(response["value"].asString(), "");
 }

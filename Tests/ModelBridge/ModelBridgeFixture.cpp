@@ -131,15 +131,6 @@ std::vector<ElementIFCProperties> IfcQueue() { return CopyQueue(pendingIfcProper
 std::vector<ElementACProperties> ACQueue() { return CopyQueue(pendingACProperties); }
 std::vector<ElementLibPartDuplicate> LibPartQueue() { return CopyQueue(pendingLibPartDuplicates); }
 
-void ClearQueues()
-{
-    TakeQueueBusy();
-    pendingIfcProperties.Clear();
-    pendingACProperties.Clear();
-    pendingLibPartDuplicates.Clear();
-    ReleaseQueueBusy();
-}
-
 void HostFixture::SetUp()
 {
     queueBusy.clear(std::memory_order_release);

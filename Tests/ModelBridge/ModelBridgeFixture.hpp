@@ -12,6 +12,7 @@
 
 #include "HostSim/Host.hpp"
 #include "PendingChanges.hpp"
+#include "QueueReset.hpp"
 
 namespace ModelBridgeTest {
 
@@ -36,7 +37,6 @@ Json::Value BaseProject();
 std::vector<ElementIFCProperties> IfcQueue();
 std::vector<ElementACProperties> ACQueue();
 std::vector<ElementLibPartDuplicate> LibPartQueue();
-void ClearQueues();
 
 class HostFixture : public ::testing::Test {
 protected:

@@ -760,24 +760,26 @@ bool BrowserProcess::EnsureRenderer() {
   return true;
 }
 
+// A binding the page's script reports through, and that script, in every new document.
+void BrowserProcess::InstallWatcher(const std::string& sessionId, const std::string& binding,
+                                    const std::string& script) {
+  Json::Value name(Json::objectValue);
+  name["name"] = binding;
+  cdp_.Send("Runtime.addBinding", name, sessionId);
+  Json::Value source(Json::objectValue);
+  source["source"] = script;
+  cdp_.Send("Page.addScriptToEvaluateOnNewDocument", source, sessionId);
+}
+
 void BrowserProcess::AttachToRenderer(CefRefPtr<BrowserImpl> browser, const std::string& sessionId, bool popup,
                                       bool documentReady) {
   browser->SetReady(false);
-  // Before the render process lets the page run (same pipe, so in order).
-  Json::Value binding(Json::objectValue);
-  binding["name"] = kTitleBinding;
-  cdp_.Send("Runtime.addBinding", binding, sessionId);
-  Json::Value watcher(Json::objectValue);
-  watcher["source"] = kTitleWatcher;
-  cdp_.Send("Page.addScriptToEvaluateOnNewDocument", watcher, sessionId);
-  // What the page does with the keys the "key" service plays.
-  Json::Value keyBinding(Json::objectValue);
-  keyBinding["name"] = KeyReports::kKeyBinding;
-  cdp_.Send("Runtime.addBinding", keyBinding, sessionId);
-  Json::Value keyWatcher(Json::objectValue);
-  keyWatcher["source"] = KeyReports::KeyWatcherScript();
-  cdp_.Send("Page.addScriptToEvaluateOnNewDocument", keyWatcher, sessionId);
-  // Failed loads, and credentials asked for by servers and proxies.
+  // Before the render process lets the page run (same pipe, so in order): the
+  // page's title, and what the page does with the keys the "key" service plays.
+  InstallWatcher(sessionId, kTitleBinding, kTitleWatcher);
+  InstallWatcher(sessionId, KeyReports::kKeyBinding, KeyReports::KeyWatcherScript());
+  // Failed loads, and credentials asked for by servers and proxies (Chromium
+  // tells of a challenge only for requests it pauses: all of them, let go at once).
   cdp_.Send("Network.enable", Json::Value(Json::objectValue), sessionId);
   Json::Value fetch(Json::objectValue);
   fetch["handleAuthRequests"] = true;

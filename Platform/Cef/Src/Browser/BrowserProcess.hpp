@@ -78,6 +78,7 @@ class BrowserProcess : public std::enable_shared_from_this<BrowserProcess> {
   // commands while it waits for the debugger.
   void AttachToRenderer(CefRefPtr<BrowserImpl> browser, const std::string& sessionId, bool popup,
                         bool documentReady);
+  void InstallWatcher(const std::string& sessionId, const std::string& binding, const std::string& script);
   void StartPendingLoad(CefRefPtr<BrowserImpl> browser);
   void CreatePopup(CefRefPtr<BrowserImpl> opener, const Json::Value& targetInfo, const std::string& sessionId);
   // UI thread. notify: tell the client (OnBeforeClose).

@@ -1,0 +1,12 @@
+// Empties the three pending-change queues (holding queueBusy), so that a test or
+// benchmark starts from none. Shared by the model-bridge tests and benchmarks.
+#ifndef MODELBRIDGE_QUEUERESET_HPP
+#define MODELBRIDGE_QUEUERESET_HPP
+
+namespace ModelBridgeTest {
+
+void ClearQueues();
+
+}
+
+#endif
