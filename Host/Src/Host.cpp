@@ -112,10 +112,8 @@ Host::Host(const std::string& rootFolder) : impl(std::make_unique<Impl>())
 Host::~Host()
 {
     UnloadAddOns();
-    for (API_HostContext* addOn : LiveAddOns(impl->state)) {
-        addOn->live = false;
-        DestroyPalettesOf(impl->state, addOn);
-    }
+    for (API_HostContext* addOn : LiveAddOns(impl->state))
+        RetireAddOn(impl->state, addOn);   // in-process add-ons
     if (impl->state.ownsRoot && std::getenv("HOSTSIM_KEEP_ROOT") == nullptr) {
         std::error_code error;
         std::filesystem::remove_all(impl->state.root, error);
