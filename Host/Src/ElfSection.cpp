@@ -56,17 +56,21 @@ std::optional<std::vector<unsigned char>> ReadWholeFile(const std::string& path)
     return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+std::optional<std::vector<unsigned char>> FindElfSection(const std::vector<unsigned char>& file, const std::string& sectionName)
+{
+    if (file.size() < EI_NIDENT || std::memcmp(file.data(), ELFMAG, SELFMAG) != 0 || file[EI_DATA] != ELFDATA2LSB)
+        return std::nullopt;
+    if (file[EI_CLASS] == ELFCLASS64)
+        return FindSection<Elf64_Ehdr, Elf64_Shdr>(file, sectionName);
+    if (file[EI_CLASS] == ELFCLASS32)
+        return FindSection<Elf32_Ehdr, Elf32_Shdr>(file, sectionName);
+    return std::nullopt;
+}
+
 std::optional<std::vector<unsigned char>> ReadElfSection(const std::string& path, const std::string& sectionName)
 {
     const auto file = ReadWholeFile(path);
-    if (!file || file->size() < EI_NIDENT || std::memcmp(file->data(), ELFMAG, SELFMAG) != 0
-        || (*file)[EI_DATA] != ELFDATA2LSB)
-        return std::nullopt;
-    if ((*file)[EI_CLASS] == ELFCLASS64)
-        return FindSection<Elf64_Ehdr, Elf64_Shdr>(*file, sectionName);
-    if ((*file)[EI_CLASS] == ELFCLASS32)
-        return FindSection<Elf32_Ehdr, Elf32_Shdr>(*file, sectionName);
-    return std::nullopt;
+    return file ? FindElfSection(*file, sectionName) : std::nullopt;
 }
 
 }
