@@ -18,9 +18,9 @@ std::optional<std::vector<unsigned char>> FindSection(const std::vector<unsigned
         return std::nullopt;
     Ehdr header;
     std::memcpy(&header, file.data(), sizeof(header));
-    const std::size_t tableEnd = static_cast<std::size_t>(header.e_shoff) + std::size_t(header.e_shnum) * sizeof(Shdr);
-    if (header.e_shentsize != sizeof(Shdr) || header.e_shoff == 0 || tableEnd > file.size()
-        || header.e_shstrndx >= header.e_shnum)
+    // The section table must lie in the file: compared without sums that could wrap.
+    if (header.e_shentsize != sizeof(Shdr) || header.e_shoff == 0 || header.e_shoff > file.size()
+        || header.e_shnum > (file.size() - header.e_shoff) / sizeof(Shdr) || header.e_shstrndx >= header.e_shnum)
         return std::nullopt;
     auto sectionAt = [&](std::size_t i) {
         Shdr section;
