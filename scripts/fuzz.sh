@@ -17,8 +17,13 @@ if [ -z "$what" ] || { [ "$what" != list ] && ! [[ "$seconds" =~ ^[0-9]+$ ]]; };
   exit 2
 fi
 
+# One build at a time: several targets may be fuzzed at once.
+mkdir -p "$build"
+exec 9>"$build/.fuzz-build.lock"
+flock 9
 CC=clang CXX=clang++ SANITIZE=fuzzer-no-link,address,undefined BUILD_TARGETS=fuzz_targets \
   "$here/scripts/build.sh" "$build"
+flock -u 9
 registry="$build/fuzz-targets"
 targets=()
 for file in "$registry"/*; do [ -f "$file" ] && targets+=("$(basename "$file")"); done
@@ -53,7 +58,7 @@ fuzz() {
     -artifact_prefix="$findings/" "${options[@]}" "$work" "${seeds[@]}" >"$log" 2>&1 || status=$?
   grep -E "^#[0-9]+.*(DONE|INITED)|stat::number_of_executed_units|stat::peak_rss_mb" "$log" | sed 's/^/   /' || true
   if [ "$status" -ne 0 ]; then
-    grep -E "ERROR|invariant broken|==== |SUMMARY|Test unit written" "$log" | head -20 | sed 's/^/   /'
+    grep -E "ERROR|invariant broken|==== |SUMMARY|Test unit written|Permission" "$log" | head -20 | sed 's/^/   /' || true
     echo "== $name: FINDING (status $status), see $log"
   fi
   return "$status"
