@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs, when they are missing. Quiet when all are there.
+# Usage: scripts/install-deps.sh [fuzz]   (fuzz: also clang with libFuzzer and the sanitizer runtimes)
 set -euo pipefail
 packages=(cmake g++ make pkg-config python3 libjsoncpp-dev googletest libgtest-dev libgmock-dev libbenchmark-dev chromium locales)
+# The fuzz build: clang, its runtimes (libFuzzer, sanitizers) and llvm-symbolizer for readable findings.
+if [ "${1:-}" = fuzz ]; then packages+=(clang libclang-rt-dev llvm); fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -28,8 +28,9 @@ API_HostContext* NewRecord(HostState& host, const std::string& path)
     return host.addOns.back().get();
 }
 
-// Forgets everything the add-on registered; its record stays, marked dead.
-void Retire(HostState& host, API_HostContext* addOn)
+}
+
+void RetireAddOn(HostState& host, API_HostContext* addOn)
 {
     addOn->live = false;
     DestroyPalettesOf(host, addOn);
@@ -43,9 +44,11 @@ void Retire(HostState& host, API_HostContext* addOn)
         Win32Stub::UnregisterModule(addOn->module);
 }
 
+namespace {
+
 void CloseLibrary(HostState& host, API_HostContext* addOn)
 {
-    Retire(host, addOn);
+    RetireAddOn(host, addOn);
     if (addOn->library != nullptr)
         dlclose(addOn->library);
     addOn->library = nullptr;

@@ -14,6 +14,9 @@ bool LoadAddOnFile(HostState& host, const std::string& path, std::string* name, 
                    std::string* error);
 // FreeData, then dlclose; the add-on's palettes, menus and registrations go with it.
 void UnloadAddOn(HostState& host, API_HostContext* addOn);
+// Forgets everything the add-on registered (palettes, menus, its module); its record
+// stays, marked dead, so that stray calls with its context fail.
+void RetireAddOn(HostState& host, API_HostContext* addOn);
 // A table for an add-on linked into this program, with resources from a compiled resource file.
 API_HostContext* AttachAddOn(HostState& host, const std::string& resourceFile, std::string* error);
 

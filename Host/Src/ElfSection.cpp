@@ -18,9 +18,9 @@ std::optional<std::vector<unsigned char>> FindSection(const std::vector<unsigned
         return std::nullopt;
     Ehdr header;
     std::memcpy(&header, file.data(), sizeof(header));
-    const std::size_t tableEnd = static_cast<std::size_t>(header.e_shoff) + std::size_t(header.e_shnum) * sizeof(Shdr);
-    if (header.e_shentsize != sizeof(Shdr) || header.e_shoff == 0 || tableEnd > file.size()
-        || header.e_shstrndx >= header.e_shnum)
+    // The section table must lie in the file: compared without sums that could wrap.
+    if (header.e_shentsize != sizeof(Shdr) || header.e_shoff == 0 || header.e_shoff > file.size()
+        || header.e_shnum > (file.size() - header.e_shoff) / sizeof(Shdr) || header.e_shstrndx >= header.e_shnum)
         return std::nullopt;
     auto sectionAt = [&](std::size_t i) {
         Shdr section;
@@ -56,17 +56,21 @@ std::optional<std::vector<unsigned char>> ReadWholeFile(const std::string& path)
     return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+std::optional<std::vector<unsigned char>> FindElfSection(const std::vector<unsigned char>& file, const std::string& sectionName)
+{
+    if (file.size() < EI_NIDENT || std::memcmp(file.data(), ELFMAG, SELFMAG) != 0 || file[EI_DATA] != ELFDATA2LSB)
+        return std::nullopt;
+    if (file[EI_CLASS] == ELFCLASS64)
+        return FindSection<Elf64_Ehdr, Elf64_Shdr>(file, sectionName);
+    if (file[EI_CLASS] == ELFCLASS32)
+        return FindSection<Elf32_Ehdr, Elf32_Shdr>(file, sectionName);
+    return std::nullopt;
+}
+
 std::optional<std::vector<unsigned char>> ReadElfSection(const std::string& path, const std::string& sectionName)
 {
     const auto file = ReadWholeFile(path);
-    if (!file || file->size() < EI_NIDENT || std::memcmp(file->data(), ELFMAG, SELFMAG) != 0
-        || (*file)[EI_DATA] != ELFDATA2LSB)
-        return std::nullopt;
-    if ((*file)[EI_CLASS] == ELFCLASS64)
-        return FindSection<Elf64_Ehdr, Elf64_Shdr>(*file, sectionName);
-    if ((*file)[EI_CLASS] == ELFCLASS32)
-        return FindSection<Elf32_Ehdr, Elf32_Shdr>(*file, sectionName);
-    return std::nullopt;
+    return file ? FindElfSection(*file, sectionName) : std::nullopt;
 }
 
 }

@@ -41,19 +41,37 @@ void CreateProjectFolders(const Model& model)
         IO::Folder(IO::Location(folder.c_str()), IO::Folder::Create);
 }
 
-Json::Value ParseJson(const std::string& text, std::string* error)
+// The reader's messages as one line: "* Line 1, Column 2\n  Syntax error..." and more.
+std::string OneLine(const std::string& text)
 {
+    std::string line;
+    std::istringstream lines(text);
+    std::string part;
+    while (std::getline(lines, part)) {
+        const auto first = part.find_first_not_of(" *");
+        if (first == std::string::npos)
+            continue;
+        line += (line.empty() ? "" : "; ") + part.substr(first);
+    }
+    return line;
+}
+
+bool ParseJson(const std::string& text, Json::Value* root, std::string* error)
+{
+    constexpr int nestingLimit = 1000;
     Json::CharReaderBuilder builder;
     builder["collectComments"] = false;
-    Json::Value root;
+    builder["stackLimit"] = nestingLimit;
     std::string parseErrors;
     std::istringstream in(text);
-    if (!Json::parseFromStream(builder, in, &root, &parseErrors)) {
-        if (error != nullptr)
-            *error = "the project file is no valid JSON: " + parseErrors;
-        return Json::Value(Json::nullValue);
+    try {
+        if (Json::parseFromStream(builder, in, root, &parseErrors))
+            return true;
+        *error = "the project file is no valid JSON: " + OneLine(parseErrors);
+    } catch (const Json::RuntimeError&) {   // the reader's only exception: nesting beyond the limit
+        *error = "the project file is no valid JSON: nested deeper than " + std::to_string(nestingLimit) + " levels";
     }
-    return root;
+    return false;
 }
 
 // The first palette, the one the user sees; 0 when there is none. Caller holds the lock.
@@ -94,10 +112,8 @@ Host::Host(const std::string& rootFolder) : impl(std::make_unique<Impl>())
 Host::~Host()
 {
     UnloadAddOns();
-    for (API_HostContext* addOn : LiveAddOns(impl->state)) {
-        addOn->live = false;
-        DestroyPalettesOf(impl->state, addOn);
-    }
+    for (API_HostContext* addOn : LiveAddOns(impl->state))
+        RetireAddOn(impl->state, addOn);   // in-process add-ons
     if (impl->state.ownsRoot && std::getenv("HOSTSIM_KEEP_ROOT") == nullptr) {
         std::error_code error;
         std::filesystem::remove_all(impl->state.root, error);
@@ -119,21 +135,24 @@ bool Host::LoadProjectFile(const std::string& path, std::string* error)
     }
     std::ostringstream text;
     text << in.rdbuf();
-    return LoadProjectText(text.str(), error);
+    std::string problem;
+    if (LoadProjectText(text.str(), &problem))
+        return true;
+    if (error != nullptr)
+        *error = path + ": " + problem;
+    return false;
 }
 
 bool Host::LoadProjectText(const std::string& jsonText, std::string* error)
 {
-    std::string parseError;
-    const Json::Value root = ParseJson(jsonText, &parseError);
-    if (!parseError.empty()) {
+    std::string problem;
+    Json::Value root;
+    Model model;
+    if (!ParseJson(jsonText, &root, &problem) || !ReadProject(root, &model, &problem)) {
         if (error != nullptr)
-            *error = parseError;
+            *error = problem;
         return false;
     }
-    Model model;
-    if (!ReadProject(root, &model, error))
-        return false;
     CreateProjectFolders(model);
     ModelLock lock = impl->state.Lock();
     impl->state.model = std::move(model);
@@ -143,12 +162,9 @@ bool Host::LoadProjectText(const std::string& jsonText, std::string* error)
 
 bool Host::SaveProjectFile(const std::string& path, std::string* error) const
 {
-    Json::StreamWriterBuilder builder;
-    builder["indentation"] = "  ";
-    builder["precision"] = 16;   // 0.9 stays 0.9
-    const std::string text = Json::writeString(builder, ProjectAsJson());
+    const std::string text = ProjectFileText(ProjectAsJson());
     std::ofstream out(NativePathOf(path), std::ios::binary | std::ios::trunc);
-    out << text << "\n";
+    out << text;
     out.close();
     if (!out && error != nullptr)
         *error = "cannot write " + path;
@@ -306,7 +322,7 @@ bool Host::RunMenu(short menuResId, short itemIndex, std::string* error)
             *error = "no add-on handles menu " + std::to_string(menuResId);
         return false;
     }
-    API_MenuParams params {};
+    API_MenuParams params = ZeroedRecord<API_MenuParams>();
     params.menuItemRef = API_MenuItemRef { menuResId, itemIndex };
     const GSErrCode result = handler(&params);
     if (result != NoError && error != nullptr)

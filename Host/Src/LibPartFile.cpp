@@ -22,10 +22,7 @@ GSErrCode WriteLibPartFile(const LibPart& part, const std::string& root)
     if (!fileName.IsValid())
         return APIERR_BADNAME;
     std::ofstream out(*folder + "/" + part.name + ".gsm", std::ios::binary | std::ios::trunc);
-    Json::StreamWriterBuilder builder;
-    builder["indentation"] = "  ";
-    builder["precision"] = 16;   // 0.9 stays 0.9
-    out << Json::writeString(builder, WriteLibPart(part)) << "\n";
+    out << ProjectFileText(WriteLibPart(part));
     out.close();
     return out ? NoError : APIERR_GENERAL;
 }

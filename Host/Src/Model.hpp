@@ -11,6 +11,7 @@
 
 #include "APIdefs.h"
 #include "ModelIndex.hpp"
+#include "ZeroedRecord.hpp"
 
 namespace HostSim {
 
@@ -21,7 +22,7 @@ struct Element {
     std::string typeName;   // UTF-8, may be empty
     std::string ifcType;
     bool editable = true;
-    API_Element record {};   // header, library-part index and what ElementChange wrote
+    API_Element record = ZeroedRecord<API_Element>();   // header, library-part index and what ElementChange wrote
     std::vector<API_IFCProperty> ifc;
     std::map<std::string, API_Variant> properties;   // by definition name; absent: the default
     std::string memoParams;                          // bytes of the library-part parameters

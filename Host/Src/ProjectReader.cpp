@@ -1,8 +1,9 @@
 // Reading a project file. Every check names the key path of the offending value.
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <cstdio>
 #include <set>
-#include <stdexcept>
 
 #include "ProjectFile.hpp"
 #include "SectionContent.hpp"
@@ -12,13 +13,47 @@ namespace HostSim {
 
 namespace {
 
-struct ProjectError : std::runtime_error {
-    using std::runtime_error::runtime_error;
+// The message travels as a string of its own: a key may hold U+0000, which what() would cut.
+struct ProjectError {
+    std::string message;
 };
+
+// A member name as the path shows it: plain names as they are, others quoted
+// with control characters, quotes and bytes that are no UTF-8 escaped.
+std::string PrintableKey(const std::string& name)
+{
+    const bool plain = !name.empty() && IsUtf8Text(name)
+        && std::all_of(name.begin(), name.end(), [](char c) {
+               return static_cast<unsigned char>(c) >= 0x20 && c != 0x7F && c != '"' && c != '\\' && c != '.' && c != '[';
+           });
+    if (plain)
+        return name;
+    std::string quoted = "\"";
+    char escape[8];
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const auto c = static_cast<unsigned char>(name[i]);
+        const std::size_t length = Utf8SequenceLength(name, i);
+        if (length > 1) {
+            quoted.append(name, i, length);
+            i += length - 1;
+        } else if (length == 0) {
+            std::snprintf(escape, sizeof(escape), "\\x%02X", c);
+            quoted += escape;
+        } else if (c < 0x20 || c == 0x7F) {
+            std::snprintf(escape, sizeof(escape), "\\u%04X", c);
+            quoted += escape;
+        } else {
+            if (c == '"' || c == '\\')
+                quoted += '\\';
+            quoted += static_cast<char>(c);
+        }
+    }
+    return quoted + "\"";
+}
 
 std::string Key(const std::string& path, const std::string& member)
 {
-    return path.empty() ? member : path + "." + member;
+    return path.empty() ? member : path + "." + PrintableKey(member);
 }
 
 std::string Index(const std::string& path, Json::ArrayIndex i)
@@ -28,7 +63,7 @@ std::string Index(const std::string& path, Json::ArrayIndex i)
 
 [[noreturn]] void Fail(const std::string& path, const std::string& problem)
 {
-    throw ProjectError(path + ": " + problem);
+    throw ProjectError { path + ": " + problem };
 }
 
 const Json::Value& Require(const Json::Value& object, const std::string& path, const char* member)
@@ -50,11 +85,16 @@ void ExpectArray(const Json::Value& value, const std::string& path)
         Fail(path, "must be an array");
 }
 
+// Texts must be UTF-8: the model keeps them as host texts, and other bytes would
+// be written back as other characters.
 std::string ReadString(const Json::Value& value, const std::string& path)
 {
     if (!value.isString())
         Fail(path, "must be a string");
-    return value.asString();
+    std::string text = value.asString();
+    if (!IsUtf8Text(text))
+        Fail(path, "is no UTF-8 text");
+    return text;
 }
 
 Int64 ReadInt64(const Json::Value& value, const std::string& path)
@@ -110,7 +150,7 @@ std::string ReadWindowsFolder(const Json::Value& value, const std::string& path)
 void ReadUnits(const Json::Value& units, const std::string& path, API_WorkingUnitPrefs* prefs)
 {
     ExpectObject(units, path);
-    *prefs = API_WorkingUnitPrefs {};
+    ZeroRecord(prefs);
     prefs->lengthUnit = ReadInt(Require(units, path, "length"), Key(path, "length"));
     prefs->angleUnit = ReadInt(Require(units, path, "angle"), Key(path, "angle"));
     const std::pair<const char*, Int32*> optional[] = {
@@ -124,7 +164,7 @@ void ReadUnits(const Json::Value& units, const std::string& path, API_WorkingUni
 void ReadPlace(const Json::Value& place, const std::string& path, API_PlaceInfo* info)
 {
     ExpectObject(place, path);
-    *info = API_PlaceInfo {};
+    ZeroRecord(info);
     info->longitude = ReadReal(Require(place, path, "longitude"), Key(path, "longitude"));
     info->latitude = ReadReal(Require(place, path, "latitude"), Key(path, "latitude"));
     info->altitude = ReadReal(Require(place, path, "altitude"), Key(path, "altitude"));
@@ -462,7 +502,7 @@ bool ReadProject(const Json::Value& root, Model* model, std::string* error)
         ReadAll(root, &fresh);
     } catch (const ProjectError& e) {
         if (error != nullptr)
-            *error = e.what();
+            *error = e.message;
         return false;
     }
     *model = std::move(fresh);

@@ -173,6 +173,14 @@ Json::Value WriteLibPart(const LibPart& part)
     return object;
 }
 
+std::string ProjectFileText(const Json::Value& value)
+{
+    Json::StreamWriterBuilder builder;
+    builder["indentation"] = "  ";
+    builder["precision"] = 17;   // fewer digits do not give every real back (0.1 + 0.2 would read as 0.3)
+    return Json::writeString(builder, value) + "\n";
+}
+
 Json::Value WriteProject(const Model& model)
 {
     Json::Value root(Json::objectValue);

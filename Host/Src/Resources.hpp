@@ -39,9 +39,10 @@ private:
     std::map<Int32, std::pair<UInt32, UInt32>> registrations;
 };
 
-// The bytes of the ELF section `sectionName` of a file; nullopt when the file is
-// no ELF file or has no such section.
+// The bytes of the ELF section `sectionName` of a file, or of a file's bytes;
+// nullopt when the file is no ELF file or has no such section.
 std::optional<std::vector<unsigned char>> ReadElfSection(const std::string& path, const std::string& sectionName);
+std::optional<std::vector<unsigned char>> FindElfSection(const std::vector<unsigned char>& file, const std::string& sectionName);
 std::optional<std::vector<unsigned char>> ReadWholeFile(const std::string& path);
 
 }

@@ -68,26 +68,43 @@ std::string EncodeBase64(const std::string& bytes)
     return text;
 }
 
+// Bytes that can stand as they are: UTF-8 text without NUL that does not look encoded.
 bool IsPlainText(const std::string& bytes)
 {
-    if (bytes.compare(0, prefix.size(), prefix) == 0)
-        return false;
-    std::size_t i = 0;
-    while (i < bytes.size()) {
-        const auto c = static_cast<unsigned char>(bytes[i]);
-        if (c == 0)
+    return bytes.compare(0, prefix.size(), prefix) != 0 && bytes.find('\0') == std::string::npos && IsUtf8Text(bytes);
+}
+
+}
+
+std::size_t Utf8SequenceLength(const std::string& text, std::size_t position)
+{
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[position + k]); };
+    const unsigned char c = byte(0);
+    if (c < 0x80)
+        return 1;
+    // The allowed range of the second byte narrows for E0, ED, F0 and F4.
+    const std::size_t length = c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
+    if (length == 0 || text.size() - position < length)
+        return 0;
+    const unsigned char low = c == 0xE0 ? 0xA0 : c == 0xF0 ? 0x90 : 0x80;
+    const unsigned char high = c == 0xED ? 0x9F : c == 0xF4 ? 0x8F : 0xBF;
+    if (byte(1) < low || byte(1) > high)
+        return 0;
+    for (std::size_t k = 2; k < length; ++k)
+        if ((byte(k) & 0xC0) != 0x80)
+            return 0;
+    return length;
+}
+
+bool IsUtf8Text(const std::string& text)
+{
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t length = Utf8SequenceLength(text, i);
+        if (length == 0)
             return false;
-        const std::size_t length = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
-        if (length == 0 || i + length > bytes.size())
-            return false;
-        for (std::size_t k = 1; k < length; ++k)
-            if ((static_cast<unsigned char>(bytes[i + k]) >> 6) != 0x2)
-                return false;
         i += length;
     }
     return true;
-}
-
 }
 
 std::optional<std::string> DecodeContent(const std::string& text)

@@ -1,7 +1,7 @@
 // Table calls for the selection and element records, memos and type texts.
 #include <cstring>
 
-#include "AddOnRecord.hpp"
+#include "TableCall.hpp"
 
 namespace HostSim {
 
@@ -10,17 +10,14 @@ namespace {
 GSErrCode SelectionGet(API_HostContext* context, API_SelectionInfo* selectionInfo, GS::Array<API_Neig>* selNeigs,
                        bool onlyEditable, bool, Int32)
 {
-    HostState* host = StateOf(context);
-    if (host == nullptr)
-        return APIERR_GENERAL;
-    if (selectionInfo == nullptr)
-        return APIERR_BADPARS;
-    ModelLock lock = host->Lock();
-    *selectionInfo = API_SelectionInfo {};
+    TableCall call(context, selectionInfo != nullptr);
+    if (!call)
+        return call.Error();
+    ZeroRecord(selectionInfo);
     if (selNeigs != nullptr)
         selNeigs->Clear();
-    for (const API_Guid& guid : host->model.selection) {
-        const Element* element = host->model.FindElement(guid);
+    for (const API_Guid& guid : call.GetModel().selection) {
+        const Element* element = call.GetModel().FindElement(guid);
         const bool editable = element != nullptr && element->editable;
         ++selectionInfo->sel_nElem;
         if (editable)
@@ -36,31 +33,21 @@ GSErrCode SelectionGet(API_HostContext* context, API_SelectionInfo* selectionInf
 
 GSErrCode ElementGet(API_HostContext* context, API_Element* element, UInt32)
 {
-    HostState* host = StateOf(context);
-    if (host == nullptr)
-        return APIERR_GENERAL;
-    if (element == nullptr)
-        return APIERR_BADPARS;
-    ModelLock lock = host->Lock();
-    const Element* stored = host->model.FindElement(element->header.guid);
+    TableCall call(context, element != nullptr);
+    const Element* stored = call ? call.FindElement(element->header.guid) : nullptr;
     if (stored == nullptr)
-        return APIERR_BADID;
+        return call.Error();
     *element = stored->record;
     return NoError;
 }
 
 GSErrCode ElementGetMemo(API_HostContext* context, const API_Guid& guid, API_ElementMemo* memo, UInt64 mask)
 {
-    HostState* host = StateOf(context);
-    if (host == nullptr)
-        return APIERR_GENERAL;
-    if (memo == nullptr)
-        return APIERR_BADPARS;
-    ModelLock lock = host->Lock();
-    const Element* stored = host->model.FindElement(guid);
+    TableCall call(context, memo != nullptr);
+    const Element* stored = call.FindElement(guid);
     if (stored == nullptr)
-        return APIERR_BADID;
-    *memo = API_ElementMemo {};
+        return call.Error();
+    ZeroRecord(memo);
     if ((mask & APIMemoMask_AddPars) != 0)
         memo->params = BMHandleFromData(stored->memoParams.data(), static_cast<Int32>(stored->memoParams.size()));
     return NoError;
@@ -90,39 +77,23 @@ API_Element MaskedRecord(const API_Element& current, const API_Element& changed,
     return result;
 }
 
-GSErrCode CheckChange(const HostState& host, const Element* stored, const API_Element& element)
-{
-    if (stored == nullptr)
-        return APIERR_BADID;
-    if (!host.undo.IsStepOpen())
-        return APIERR_NEEDSUNDOSCOPE;
-    if (!stored->editable)
-        return APIERR_NOTMINE;
-    if (element.header.typeID != stored->type)
-        return APIERR_BADPARS;
-    return NoError;
-}
-
 GSErrCode ElementChange(API_HostContext* context, API_Element* element, const API_Element* mask,
                         const API_ElementMemo* memo, UInt64 memoMask, bool)
 {
-    HostState* host = StateOf(context);
-    if (host == nullptr)
-        return APIERR_GENERAL;
-    if (element == nullptr || mask == nullptr)
+    TableCall call(context, element != nullptr && mask != nullptr);
+    Element* stored = call ? call.FindElementToChange(element->header.guid) : nullptr;
+    if (stored == nullptr)
+        return call.Error();
+    if (element->header.typeID != stored->type)
         return APIERR_BADPARS;
-    ModelLock lock = host->Lock();
-    Element* stored = host->model.FindElement(element->header.guid);
-    if (const GSErrCode check = CheckChange(*host, stored, *element); check != NoError)
-        return check;
     Element changed = *stored;
     changed.record = MaskedRecord(stored->record, *element, *mask);
     if (changed.PlacedFromLibPart() && changed.GetLibPart() != stored->GetLibPart()
-        && host->model.libparts.count(changed.GetLibPart()) == 0)
+        && call.GetModel().libparts.count(changed.GetLibPart()) == 0)
         return APIERR_BADINDEX;
     if ((memoMask & APIMemoMask_AddPars) != 0 && memo != nullptr && memo->params != nullptr)
         changed.memoParams.assign(*memo->params, static_cast<std::size_t>(BMGetHandleSize(memo->params)));
-    host->undo.WillChange(*stored);
+    call.Host().undo.WillChange(*stored);
     *stored = std::move(changed);
     *element = stored->record;
     return NoError;
@@ -130,13 +101,10 @@ GSErrCode ElementChange(API_HostContext* context, API_Element* element, const AP
 
 GSErrCode ElementGetTypeTexts(API_HostContext* context, const API_Guid& guid, GS::UniString* typeName, GS::UniString* ifcType)
 {
-    HostState* host = StateOf(context);
-    if (host == nullptr)
-        return APIERR_GENERAL;
-    ModelLock lock = host->Lock();
-    const Element* stored = host->model.FindElement(guid);
+    TableCall call(context);
+    const Element* stored = call.FindElement(guid);
     if (stored == nullptr)
-        return APIERR_BADID;
+        return call.Error();
     if (typeName != nullptr)
         *typeName = GS::UniString::FromUtf8(stored->typeName);
     if (ifcType != nullptr)

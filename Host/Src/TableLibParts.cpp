@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "AddOnRecord.hpp"
+#include "TableCall.hpp"
 #include "LibPartFile.hpp"
 #include "Win32Stub.hpp"
 
@@ -58,17 +58,15 @@ bool IsPlaceable(const LibPart& part)
 
 GSErrCode LibPartSearch(API_HostContext* context, API_LibPart* libPart, bool, bool onlyPlaceable)
 {
-    HostState* host = StateOf(context);
-    if (host == nullptr)
-        return APIERR_GENERAL;
-    if (libPart == nullptr)
-        return APIERR_BADPARS;
+    TableCall call(context, libPart != nullptr);
+    if (!call)
+        return call.Error();
     const auto name = NameOf(*libPart);
     if (!name || name->empty())
         return APIERR_BADNAME;
-    ModelLock lock = host->Lock();
+    std::map<Int32, LibPart>& parts = call.GetModel().libparts;
     // The latest part of that name wins: a part saved again under its name replaces the older one.
-    for (auto it = host->model.libparts.rbegin(); it != host->model.libparts.rend(); ++it) {
+    for (auto it = parts.rbegin(); it != parts.rend(); ++it) {
         if (it->second.name == *name && (!onlyPlaceable || IsPlaceable(it->second))) {
             FillRecord(it->second, libPart);
             return NoError;
@@ -79,31 +77,21 @@ GSErrCode LibPartSearch(API_HostContext* context, API_LibPart* libPart, bool, bo
 
 GSErrCode LibPartGet(API_HostContext* context, API_LibPart* libPart)
 {
-    HostState* host = StateOf(context);
-    if (host == nullptr)
-        return APIERR_GENERAL;
-    if (libPart == nullptr)
-        return APIERR_BADPARS;
-    ModelLock lock = host->Lock();
-    const auto it = host->model.libparts.find(libPart->partIndex);
-    if (it == host->model.libparts.end())
-        return APIERR_BADINDEX;
-    FillRecord(it->second, libPart);
+    TableCall call(context, libPart != nullptr);
+    const LibPart* part = call ? call.FindLibPart(libPart->partIndex) : nullptr;
+    if (part == nullptr)
+        return call.Error();
+    FillRecord(*part, libPart);
     return NoError;
 }
 
 GSErrCode LibPartGetSectionList(API_HostContext* context, Int32 libInd, Int32* nSection, API_LibPartSection*** sections)
 {
-    HostState* host = StateOf(context);
-    if (host == nullptr)
-        return APIERR_GENERAL;
-    if (nSection == nullptr || sections == nullptr)
-        return APIERR_BADPARS;
-    ModelLock lock = host->Lock();
-    const auto it = host->model.libparts.find(libInd);
-    if (it == host->model.libparts.end())
-        return APIERR_BADINDEX;
-    const std::vector<LibPartSection>& list = it->second.sections;
+    TableCall call(context, nSection != nullptr && sections != nullptr);
+    const LibPart* part = call.FindLibPart(libInd);
+    if (part == nullptr)
+        return call.Error();
+    const std::vector<LibPartSection>& list = part->sections;
     GSHandle handle = BMAllocateHandle(static_cast<Int32>(list.size() * sizeof(API_LibPartSection)), 1, 0);
     auto* headers = reinterpret_cast<API_LibPartSection*>(*handle);
     for (std::size_t i = 0; i < list.size(); ++i)
@@ -116,16 +104,11 @@ GSErrCode LibPartGetSectionList(API_HostContext* context, Int32 libInd, Int32* n
 GSErrCode LibPartGetSection(API_HostContext* context, Int32 libInd, API_LibPartSection* section, GSHandle* sectionHdl,
                             GS::UniString* sectionStr, GS::UniString*)
 {
-    HostState* host = StateOf(context);
-    if (host == nullptr)
-        return APIERR_GENERAL;
-    if (section == nullptr || sectionHdl == nullptr)
-        return APIERR_BADPARS;
-    ModelLock lock = host->Lock();
-    const auto it = host->model.libparts.find(libInd);
-    if (it == host->model.libparts.end())
-        return APIERR_BADINDEX;
-    for (const LibPartSection& stored : it->second.sections) {
+    TableCall call(context, section != nullptr && sectionHdl != nullptr);
+    const LibPart* part = call.FindLibPart(libInd);
+    if (part == nullptr)
+        return call.Error();
+    for (const LibPartSection& stored : part->sections) {
         if (stored.type == section->sectType && stored.subIdent == section->subIdent) {
             *sectionHdl = BMHandleFromData(stored.content.data(), static_cast<Int32>(stored.content.size()));
             if (sectionStr != nullptr)
@@ -149,11 +132,9 @@ std::optional<std::string> FolderOf(const IO::Location* location)
 
 GSErrCode LibPartCreate(API_HostContext* context, const API_LibPart* libPart)
 {
-    HostState* host = StateOf(context);
-    if (host == nullptr)
-        return APIERR_GENERAL;
-    if (libPart == nullptr)
-        return APIERR_BADPARS;
+    TableCall call(context, libPart != nullptr);
+    if (!call)
+        return call.Error();
     const auto name = NameOf(*libPart);
     const auto idText = IdTextOf(*libPart);
     const auto folder = FolderOf(libPart->partLocation);
@@ -167,7 +148,6 @@ GSErrCode LibPartCreate(API_HostContext* context, const API_LibPart* libPart)
     part.flags = { libPart->partFlags[0], libPart->partFlags[1] };
     part.idText = *idText;
     part.folder = *folder;
-    ModelLock lock = host->Lock();
     context->libPartInProgress = std::move(part);
     return NoError;
 }
@@ -175,12 +155,9 @@ GSErrCode LibPartCreate(API_HostContext* context, const API_LibPart* libPart)
 GSErrCode LibPartAddSection(API_HostContext* context, const API_LibPartSection* section, GSHandle sectionHdl,
                             const GS::UniString* sectionStr)
 {
-    HostState* host = StateOf(context);
-    if (host == nullptr)
-        return APIERR_GENERAL;
-    if (section == nullptr)
-        return APIERR_BADPARS;
-    ModelLock lock = host->Lock();
+    TableCall call(context, section != nullptr);
+    if (!call)
+        return call.Error();
     if (!context->libPartInProgress)
         return APIERR_REFUSEDCMD;
     LibPartSection added { section->sectType, section->subIdent, std::string() };
@@ -194,22 +171,20 @@ GSErrCode LibPartAddSection(API_HostContext* context, const API_LibPartSection* 
 
 GSErrCode LibPartSave(API_HostContext* context, API_LibPart* libPart)
 {
-    HostState* host = StateOf(context);
-    if (host == nullptr)
-        return APIERR_GENERAL;
-    if (libPart == nullptr)
-        return APIERR_BADPARS;
-    ModelLock lock = host->Lock();
+    TableCall call(context, libPart != nullptr);
+    if (!call)
+        return call.Error();
     if (!context->libPartInProgress)
         return APIERR_REFUSEDCMD;
     LibPart part = std::move(*context->libPartInProgress);
     context->libPartInProgress.reset();
-    part.index = host->model.NextLibPartIndex();
-    if (const GSErrCode written = WriteLibPartFile(part, host->root); written != NoError)
+    HostState& host = call.Host();
+    part.index = host.model.NextLibPartIndex();
+    if (const GSErrCode written = WriteLibPartFile(part, host.root); written != NoError)
         return written;
-    host->undo.WillChangeLibParts(host->model);
+    host.undo.WillChangeLibParts(host.model);
     libPart->partIndex = part.index;
-    host->model.libparts[part.index] = std::move(part);
+    host.model.libparts[part.index] = std::move(part);
     return NoError;
 }
 

@@ -1,23 +1,18 @@
 // Table calls of the dialog library's palettes. A palette id answers only to
 // the add-on that made it.
-#include "AddOnRecord.hpp"
 #include "Palettes.hpp"
+#include "TableCall.hpp"
 
 namespace HostSim {
 
 namespace {
 
-// The palette when it exists and belongs to `context`; the model lock must be held.
-PaletteRecord* OwnPalette(HostState* host, API_HostContext* context, Int32 paletteId)
+// The host when the palette belongs to `context`, for the calls that send panel
+// events or change windows: those take the lock themselves, and release it.
+HostState* OwnerHost(API_HostContext* context, Int32 paletteId)
 {
-    PaletteRecord* palette = host->FindPalette(paletteId);
-    return palette != nullptr && palette->owner == context ? palette : nullptr;
-}
-
-bool Owns(HostState* host, API_HostContext* context, Int32 paletteId)
-{
-    ModelLock lock = host->Lock();
-    return OwnPalette(host, context, paletteId) != nullptr;
+    TableCall call(context);
+    return call.FindOwnPalette(paletteId) != nullptr ? &call.Host() : nullptr;
 }
 
 Int32 DGPaletteCreate(API_HostContext* context, API_DGPanelEventSink* sink, void* panel, short left, short top, short right,
@@ -31,79 +26,62 @@ Int32 DGPaletteCreate(API_HostContext* context, API_DGPanelEventSink* sink, void
 
 void DGPaletteDestroy(API_HostContext* context, Int32 paletteId)
 {
-    HostState* host = StateOf(context);
-    if (host != nullptr && Owns(host, context, paletteId))
+    if (HostState* host = OwnerHost(context, paletteId))
         DestroyPalette(*host, paletteId);
 }
 
 void DGPaletteShow(API_HostContext* context, Int32 paletteId, short)
 {
-    HostState* host = StateOf(context);
-    if (host != nullptr && Owns(host, context, paletteId))
+    if (HostState* host = OwnerHost(context, paletteId))
         ShowPalette(*host, paletteId);
 }
 
 void DGPaletteHide(API_HostContext* context, Int32 paletteId)
 {
-    HostState* host = StateOf(context);
-    if (host != nullptr && Owns(host, context, paletteId))
+    if (HostState* host = OwnerHost(context, paletteId))
         HidePalette(*host, paletteId);
 }
 
 bool DGPaletteIsVisible(API_HostContext* context, Int32 paletteId)
 {
-    HostState* host = StateOf(context);
-    if (host == nullptr)
-        return false;
-    ModelLock lock = host->Lock();
-    const PaletteRecord* palette = OwnPalette(host, context, paletteId);
+    TableCall call(context);
+    const PaletteRecord* palette = call.FindOwnPalette(paletteId);
     return palette != nullptr && palette->visible;
 }
 
 void DGPaletteEnableItems(API_HostContext* context, Int32 paletteId, bool enable)
 {
-    HostState* host = StateOf(context);
-    if (host == nullptr)
-        return;
-    ModelLock lock = host->Lock();
-    if (PaletteRecord* palette = OwnPalette(host, context, paletteId))
+    TableCall call(context);
+    if (PaletteRecord* palette = call.FindOwnPalette(paletteId))
         palette->itemsEnabled = enable;
 }
 
 void DGPaletteSendCloseRequest(API_HostContext* context, Int32 paletteId)
 {
-    HostState* host = StateOf(context);
-    if (host != nullptr && Owns(host, context, paletteId))
+    if (HostState* host = OwnerHost(context, paletteId))
         RequestClosePalette(*host, paletteId);
 }
 
 void DGPaletteSetEventProcessing(API_HostContext* context, Int32 paletteId, bool on)
 {
-    HostState* host = StateOf(context);
-    if (host == nullptr)
-        return;
-    ModelLock lock = host->Lock();
-    if (PaletteRecord* palette = OwnPalette(host, context, paletteId))
+    TableCall call(context);
+    if (PaletteRecord* palette = call.FindOwnPalette(paletteId))
         palette->eventProcessing = on;
 }
 
 void DGPaletteEnableIdleEvent(API_HostContext* context, Int32 paletteId, bool)
 {
-    HostState* host = StateOf(context);
-    if (host == nullptr)
-        return;
-    ModelLock lock = host->Lock();
-    if (PaletteRecord* palette = OwnPalette(host, context, paletteId))
+    TableCall call(context);
+    if (PaletteRecord* palette = call.FindOwnPalette(paletteId))
         palette->idleEnabled = true;
 }
 
 void DGPaletteGetClientRect(API_HostContext* context, Int32 paletteId, short* left, short* top, short* right, short* bottom)
 {
-    HostState* host = StateOf(context);
     short l = 0, t = 0, r = 0, b = 0;
-    if (host != nullptr) {
-        ModelLock lock = host->Lock();
-        if (const PaletteRecord* palette = OwnPalette(host, context, paletteId)) {
+    {
+        TableCall call(context);
+        if (const PaletteRecord* palette = call.FindOwnPalette(paletteId)) {
             r = palette->width;
             b = palette->height;
         }
@@ -116,21 +94,15 @@ void DGPaletteGetClientRect(API_HostContext* context, Int32 paletteId, short* le
 
 HWND DGPaletteGetWindow(API_HostContext* context, Int32 paletteId)
 {
-    HostState* host = StateOf(context);
-    if (host == nullptr)
-        return nullptr;
-    ModelLock lock = host->Lock();
-    const PaletteRecord* palette = OwnPalette(host, context, paletteId);
+    TableCall call(context);
+    const PaletteRecord* palette = call.FindOwnPalette(paletteId);
     return palette != nullptr ? palette->window : nullptr;
 }
 
 void DGPaletteSetMinClientSize(API_HostContext* context, Int32 paletteId, short width, short height)
 {
-    HostState* host = StateOf(context);
-    if (host == nullptr)
-        return;
-    ModelLock lock = host->Lock();
-    if (PaletteRecord* palette = OwnPalette(host, context, paletteId)) {
+    TableCall call(context);
+    if (PaletteRecord* palette = call.FindOwnPalette(paletteId)) {
         palette->minWidth = std::max<short>(0, width);
         palette->minHeight = std::max<short>(0, height);
     }
@@ -138,18 +110,15 @@ void DGPaletteSetMinClientSize(API_HostContext* context, Int32 paletteId, short 
 
 void DGPaletteSetTitle(API_HostContext* context, Int32 paletteId, const GS::UniString& title)
 {
-    HostState* host = StateOf(context);
-    if (host != nullptr && Owns(host, context, paletteId))
+    if (HostState* host = OwnerHost(context, paletteId))
         SetPaletteTitle(*host, paletteId, title.ToUtf8());
 }
 
 void DGResetDialogRectangles(API_HostContext* context)
 {
-    HostState* host = StateOf(context);
-    if (host == nullptr)
-        return;
-    ModelLock lock = host->Lock();
-    ++host->resetDialogRectangles;
+    TableCall call(context);
+    if (call)
+        ++call.Host().resetDialogRectangles;
 }
 
 }

@@ -1,32 +1,16 @@
 // Table calls for IFC properties and property definitions and values.
-#include "AddOnRecord.hpp"
+#include "TableCall.hpp"
 
 namespace HostSim {
 
 namespace {
 
-GSErrCode CheckWritable(const HostState& host, const Element* element)
-{
-    if (element == nullptr)
-        return APIERR_BADID;
-    if (!host.undo.IsStepOpen())
-        return APIERR_NEEDSUNDOSCOPE;
-    if (!element->editable)
-        return APIERR_NOTMINE;
-    return NoError;
-}
-
 GSErrCode GetIFCProperties(API_HostContext* context, const API_Guid& guid, bool, GS::Array<API_IFCProperty>* properties)
 {
-    HostState* host = StateOf(context);
-    if (host == nullptr)
-        return APIERR_GENERAL;
-    if (properties == nullptr)
-        return APIERR_BADPARS;
-    ModelLock lock = host->Lock();
-    const Element* element = host->model.FindElement(guid);
+    TableCall call(context, properties != nullptr);
+    const Element* element = call.FindElement(guid);
     if (element == nullptr)
-        return APIERR_BADID;
+        return call.Error();
     properties->Clear();
     for (const API_IFCProperty& property : element->ifc)
         properties->Push(property);
@@ -36,16 +20,11 @@ GSErrCode GetIFCProperties(API_HostContext* context, const API_Guid& guid, bool,
 // Replaces the property of the same set and name, or adds it.
 GSErrCode SetIFCProperty(API_HostContext* context, const API_Guid& guid, const API_IFCProperty& property)
 {
-    HostState* host = StateOf(context);
-    if (host == nullptr)
-        return APIERR_GENERAL;
-    if (property.psetName.IsEmpty() || property.propertyName.IsEmpty())
-        return APIERR_BADPARS;
-    ModelLock lock = host->Lock();
-    Element* element = host->model.FindElement(guid);
-    if (const GSErrCode check = CheckWritable(*host, element); check != NoError)
-        return check;
-    host->undo.WillChange(*element);
+    TableCall call(context, !property.psetName.IsEmpty() && !property.propertyName.IsEmpty());
+    Element* element = call.FindElementToChange(guid);
+    if (element == nullptr)
+        return call.Error();
+    call.Host().undo.WillChange(*element);
     if (API_IFCProperty* existing = element->FindIfcProperty(property.psetName, property.propertyName))
         *existing = property;
     else
@@ -69,17 +48,12 @@ API_PropertyDefinition ToApiDefinition(const PropertyDefinition& definition)
 
 GSErrCode GetPropertyDefinitions(API_HostContext* context, const API_Guid& guid, GS::Array<API_PropertyDefinition>* definitions)
 {
-    HostState* host = StateOf(context);
-    if (host == nullptr)
-        return APIERR_GENERAL;
-    if (definitions == nullptr)
-        return APIERR_BADPARS;
-    ModelLock lock = host->Lock();
-    const Element* element = host->model.FindElement(guid);
+    TableCall call(context, definitions != nullptr);
+    const Element* element = call.FindElement(guid);
     if (element == nullptr)
-        return APIERR_BADID;
+        return call.Error();
     definitions->Clear();
-    for (const PropertyDefinition& definition : host->model.definitions)
+    for (const PropertyDefinition& definition : call.GetModel().definitions)
         if (definition.AppliesTo(*element))
             definitions->Push(ToApiDefinition(definition));
     return NoError;
@@ -89,18 +63,13 @@ GSErrCode GetPropertyDefinitions(API_HostContext* context, const API_Guid& guid,
 // to the element is left as given and makes the result APIERR_BADPROPERTY.
 GSErrCode GetPropertyValues(API_HostContext* context, const API_Guid& guid, GS::Array<API_Property>* properties)
 {
-    HostState* host = StateOf(context);
-    if (host == nullptr)
-        return APIERR_GENERAL;
-    if (properties == nullptr)
-        return APIERR_BADPARS;
-    ModelLock lock = host->Lock();
-    const Element* element = host->model.FindElement(guid);
+    TableCall call(context, properties != nullptr);
+    const Element* element = call.FindElement(guid);
     if (element == nullptr)
-        return APIERR_BADID;
+        return call.Error();
     GSErrCode result = NoError;
     for (API_Property& property : *properties) {
-        const PropertyDefinition* definition = host->model.FindDefinition(property.definition.guid);
+        const PropertyDefinition* definition = call.GetModel().FindDefinition(property.definition.guid);
         if (definition == nullptr || !definition->AppliesTo(*element)) {
             result = APIERR_BADPROPERTY;
             continue;
@@ -130,19 +99,16 @@ GSErrCode CheckPropertyValue(const Model& model, const Element& element, const A
 // All or nothing: one refused property leaves every value as it was.
 GSErrCode SetProperties(API_HostContext* context, const API_Guid& guid, const GS::Array<API_Property>& properties)
 {
-    HostState* host = StateOf(context);
-    if (host == nullptr)
-        return APIERR_GENERAL;
-    ModelLock lock = host->Lock();
-    Element* element = host->model.FindElement(guid);
-    if (const GSErrCode check = CheckWritable(*host, element); check != NoError)
-        return check;
+    TableCall call(context);
+    Element* element = call.FindElementToChange(guid);
+    if (element == nullptr)
+        return call.Error();
     for (const API_Property& property : properties)
-        if (const GSErrCode check = CheckPropertyValue(host->model, *element, property); check != NoError)
+        if (const GSErrCode check = CheckPropertyValue(call.GetModel(), *element, property); check != NoError)
             return check;
-    host->undo.WillChange(*element);
+    call.Host().undo.WillChange(*element);
     for (const API_Property& property : properties) {
-        const std::string& name = host->model.FindDefinition(property.definition.guid)->name;
+        const std::string& name = call.GetModel().FindDefinition(property.definition.guid)->name;
         if (property.isDefaultValue)
             element->properties.erase(name);
         else

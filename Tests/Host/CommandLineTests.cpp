@@ -124,13 +124,31 @@ TEST_F(CommandLineTest, BadCommandsStopTheScriptWithAnError)
     }
 }
 
-TEST_F(CommandLineTest, BadProjectFileNamesTheKeyAndStops)
+// Every malformed project file: one error line naming the file and the problem,
+// exit code 1, nothing run.
+TEST_F(CommandLineTest, MalformedProjectFileGivesOneErrorLineAndStops)
 {
-    std::ofstream(work / "bad.json") << R"({"elements": [{"guid": "{0A7C3D10-1B2C-4D3E-8F40-000000000001}", "type": "wall"}]})";
-    const Result result = Run("report\n", "--project '" + (work / "bad.json").string() + "'");
-    EXPECT_EQ(result.exitCode, 1);
-    EXPECT_NE(result.err.find("elements[0].type: must be a whole number"), std::string::npos) << result.err;
-    EXPECT_EQ(result.out, "");
+    const struct {
+        std::string text;
+        const char* error;
+    } cases[] = {
+        { R"({"elements": [{"guid": "{0A7C3D10-1B2C-4D3E-8F40-000000000001}", "type": "wall"}]})",
+          "elements[0].type: must be a whole number" },
+        { "{\"units\": " + std::string(100000, '['), "nested deeper than 1000 levels" },
+        { "{\"units\": {\"length\": 2,\n\n,}}", "no valid JSON: Line 3, Column 1" },
+        { "{\"autotexts\": [[\"a\", \"b\", \"\xC0\xAF\"]]}", "autotexts[0][2]: is no UTF-8 text" },
+        { R"({"elements": [{"guid": "{0A7C3D10-1B2C-4D3E-8F40-000000000001}", "type": 1, "properties": {"\u0000\n": 1}}])"
+          R"(})", R"(elements[0].properties."\u0000\u000A": names no property definition)" },
+    };
+    for (const auto& c : cases) {
+        std::ofstream(work / "bad.json", std::ios::binary | std::ios::trunc) << c.text;
+        const Result result = Run("report\n", "--project '" + (work / "bad.json").string() + "'");
+        EXPECT_EQ(result.exitCode, 1) << c.error;
+        EXPECT_EQ(result.err.rfind("error: " + (work / "bad.json").string() + ": ", 0), 0u) << result.err;
+        EXPECT_NE(result.err.find(c.error), std::string::npos) << result.err;
+        EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << result.err;
+        EXPECT_EQ(result.out, "");
+    }
 }
 
 TEST_F(CommandLineTest, AddOnLoadsRunsItsMenuAndUnloads)

@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "HostTestSupport.hpp"
+#include "Win32Stub.hpp"
 
 namespace HostSimTest {
 
@@ -216,6 +217,14 @@ TEST_F(FunctionTableTest, LibraryListIsReadAndWrittenOnTheVirtualDrive)
     libraries.Push(outside);
     EXPECT_EQ(table->Environment(ctx, APIEnv_SetLibrariesID, &libraries, nullptr, nullptr), APIERR_BADPARS);
     EXPECT_EQ(host->DumpLibraries().size(), 2u);
+}
+
+TEST_F(FunctionTableTest, AnEndedHostForgetsItsInProcessAddOn)
+{
+    const HMODULE module = table->GetOwnInstance(ctx);
+    ASSERT_NE(Win32Stub::GetModulePath(module), "");
+    host.reset();
+    EXPECT_EQ(Win32Stub::GetModulePath(module), "");   // no module left registered behind
 }
 
 TEST_F(FunctionTableTest, ReportWindowKeepsTextsUnchanged)

@@ -1,8 +1,11 @@
 // Resources read from a compiled resource blob: strings into the 256-byte
 // buffer and host strings, missing items, foreign modules, malformed blobs.
+#include <elf.h>
+
 #include <cstring>
 
 #include "HostTestSupport.hpp"
+#include "Resources.hpp"
 
 namespace HostSimTest {
 
@@ -77,6 +80,22 @@ TEST_F(ResourceTest, MalformedBlobGivesNoResources)
     table = host.AttachInProcessAddOn(path);
     char buffer[256];
     EXPECT_FALSE(table->GetLocStr(table->context, buffer, 32000, 1, table->GetOwnResModule(table->context)));
+}
+
+// An add-on file whose section table would lie beyond the end of memory: the
+// offset plus the table's size wraps around. No section, and nothing read.
+TEST(ModuleResourceSection, TableOffsetThatWrapsFindsNothing)
+{
+    std::vector<unsigned char> file(sizeof(Elf64_Ehdr) + 4 * sizeof(Elf64_Shdr), 0);
+    Elf64_Ehdr header {};
+    std::memcpy(header.e_ident, ELFMAG, SELFMAG);
+    header.e_ident[EI_CLASS] = ELFCLASS64;
+    header.e_ident[EI_DATA] = ELFDATA2LSB;
+    header.e_shentsize = sizeof(Elf64_Shdr);
+    header.e_shnum = 4;
+    header.e_shoff = ~Elf64_Off(0) - 2 * sizeof(Elf64_Shdr) + 1;
+    std::memcpy(file.data(), &header, sizeof(header));
+    EXPECT_FALSE(HostSim::FindElfSection(file, ".qrsrc").has_value());
 }
 
 }
