@@ -102,6 +102,16 @@ class TestRendererApp : public CefApp, public CefRenderProcessHandler {
       browser->SendProcessMessage(PID_BROWSER, pong);
       return true;
     }
+    if (name == "probeReadOnly") {  // a received message cannot be changed
+      auto args = message->GetArgumentList();
+      auto probe = CefProcessMessage::Create("readOnlyProbe");
+      probe->GetArgumentList()->SetBool(0, message->IsReadOnly());
+      probe->GetArgumentList()->SetBool(1, args->IsReadOnly());
+      probe->GetArgumentList()->SetBool(2, args->SetString(0, "changed"));
+      probe->GetArgumentList()->SetString(3, args->GetString(0));
+      browser->SendProcessMessage(PID_BROWSER, probe);
+      return true;
+    }
     return false;
   }
 

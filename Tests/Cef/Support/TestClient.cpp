@@ -110,6 +110,8 @@ bool TestClient::OnProcessMessageReceived(CefRefPtr<CefBrowser> browser, CefProc
       default: m.strings.push_back("?");
     }
   }
+  m.readOnly = message->IsReadOnly() && args->IsReadOnly() && !args->SetString(args->GetSize(), "changed") &&
+               !args->Clear();
   std::lock_guard lock(mutex_);
   NoteThread();
   messages_.push_back(m);
@@ -117,18 +119,27 @@ bool TestClient::OnProcessMessageReceived(CefRefPtr<CefBrowser> browser, CefProc
   return true;
 }
 
-bool TestClient::OnQuery(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame>, int64, const CefString& request, bool,
+bool TestClient::OnQuery(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame> frame, int64, const CefString& request, bool,
                          CefRefPtr<Callback> callback) {
   {
     std::lock_guard lock(mutex_);
     NoteThread();
     queries_.push_back(request);
+    queryFrames_.push_back({request, frame != nullptr, frame ? frame->GetIdentifier() : 0,
+                            frame ? frame->GetURL().ToString() : std::string(), frame && frame->IsMain()});
     Changed();
   }
   const std::string text = request;
   if (text == "fail") callback->Failure(42, "refused");
   else callback->Success("answer:" + text);
   return true;
+}
+
+void TestClient::OnLoadEnd(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame, int httpStatusCode) {
+  std::lock_guard lock(mutex_);
+  NoteThread();
+  loadEnds_.push_back({browser->GetIdentifier(), frame->GetURL(), frame->IsMain(), httpStatusCode});
+  Changed();
 }
 
 void TestClient::OnLoadError(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame> frame, CefLoadHandler::ErrorCode errorCode,

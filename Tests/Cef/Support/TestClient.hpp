@@ -29,6 +29,21 @@ class TestClient : public CefClient,
     std::string name;
     std::vector<std::string> strings;  // every argument as text
     std::vector<int> ints;             // integer arguments, in order
+    bool readOnly = false;             // the message and its arguments were read-only, setters failed
+  };
+  struct LoadEnd {
+    int browserId;
+    std::string url;  // the frame's
+    bool mainFrame;
+    int httpStatusCode;
+  };
+  // The frame that OnQuery was given.
+  struct QueryFrame {
+    std::string request;
+    bool valid;
+    int64 identifier;
+    std::string url;
+    bool mainFrame;
   };
   struct LoadError {
     int code;
@@ -71,6 +86,8 @@ class TestClient : public CefClient,
   std::vector<std::string> titles_;
   std::vector<Message> messages_;
   std::vector<std::string> queries_;
+  std::vector<QueryFrame> queryFrames_;
+  std::vector<LoadEnd> loadEnds_;
   std::vector<LoadError> loadErrors_;
   std::vector<AuthChallenge> challenges_;
   std::vector<std::string> suggestedNames_;
@@ -99,6 +116,7 @@ class TestClient : public CefClient,
   void OnBeforeClose(CefRefPtr<CefBrowser> browser) override;
   void OnRenderProcessTerminated(CefRefPtr<CefBrowser> browser, TerminationStatus status) override;
   void OnTitleChange(CefRefPtr<CefBrowser> browser, const CefString& title) override;
+  void OnLoadEnd(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame, int httpStatusCode) override;
   // Shows "<p>failed CODE</p>" in the frame, as a client's error page would.
   void OnLoadError(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame, CefLoadHandler::ErrorCode errorCode,
                    const CefString& errorText, const CefString& failedUrl) override;

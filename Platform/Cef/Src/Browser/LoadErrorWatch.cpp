@@ -17,14 +17,20 @@ std::optional<LoadFailure> LoadErrorWatch::OnEvent(const std::string& method, co
     LoadFailure failure{it->second.frameId, it->second.url, NetErrorName(errorText), NetErrorCode(errorText)};
     documents_.erase(it);
     if (failure.code == ERR_ABORTED) return failure;
-    failed_[failure.frameId] = std::move(failure);
+    const std::string frameId = failure.frameId;
+    failed_[frameId] = {std::move(failure), false};
   } else if (method == "Page.frameNavigated") {
     const Json::Value& frame = params["frame"];
     auto it = failed_.find(frame["id"].asString());
     if (it == failed_.end()) return std::nullopt;
-    LoadFailure failure = std::move(it->second);
+    if (!frame.isMember("unreachableUrl")) failed_.erase(it);  // the failure showed no error page
+    else it->second.errorPageShown = true;
+  } else if (method == "Page.frameStoppedLoading") {
+    auto it = failed_.find(params["frameId"].asString());
+    if (it == failed_.end() || !it->second.errorPageShown) return std::nullopt;
+    LoadFailure failure = std::move(it->second.failure);
     failed_.erase(it);
-    if (frame.isMember("unreachableUrl")) return failure;  // else the failure showed no error page
+    return failure;
   } else if (method == "Page.frameDetached") {
     failed_.erase(params["frameId"].asString());
   }

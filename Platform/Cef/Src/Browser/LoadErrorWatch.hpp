@@ -20,9 +20,10 @@ struct LoadFailure {
 };
 
 // Finds failed document loads in one page session's Network and Page events.
-// A failure is told once Chromium has committed its error page in the frame,
-// so that what the client then loads into the frame is not replaced by it; a
-// cancelled load (ERR_ABORTED) commits nothing and is told at once. HTTP error
+// A failure is told once Chromium's error page in the frame has loaded, so that
+// what the client then loads into the frame neither is replaced by it nor
+// replaces it while its document is being set up; a cancelled load
+// (ERR_ABORTED) commits nothing and is told at once. HTTP error
 // statuses are loads that succeeded. Used by one thread (the CDP reader).
 class LoadErrorWatch {
  public:
@@ -34,7 +35,11 @@ class LoadErrorWatch {
     std::string frameId, url;
   };
   std::map<std::string, Request> documents_;   // request id -> document request in flight
-  std::map<std::string, LoadFailure> failed_;  // frame id -> failure waiting for its error page
+  struct Failed {
+    LoadFailure failure;
+    bool errorPageShown;  // committed; told when it has loaded
+  };
+  std::map<std::string, Failed> failed_;  // frame id -> failure waiting for its error page
 };
 
 }  // namespace cefstandin

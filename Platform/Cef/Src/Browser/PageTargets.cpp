@@ -95,6 +95,7 @@ void PageTargets::FinishClose(CefRefPtr<BrowserImpl> browser, bool notify) {
   browser->SetSession("");
   browser->SetReady(false);
   process_.Renderer().Detach(id);
+  process_.Requests().Forget(id);
   // As in CEF, the browser's window is gone when OnBeforeClose comes.
   process_.Windows().Forget(id);
   if (browser->HasWindow() && browser->GetWindowHandle()) {
