@@ -8,6 +8,13 @@ namespace {
 
 class LoadStringTest : public CefBrowserTest {
  protected:
+  // A browser whose page has loaded (its document set up, its scripts run).
+  CefRefPtr<CefBrowser> OpenLoaded(const std::string& path, const std::string& html) {
+    auto browser = Open(path, html);
+    EXPECT_TRUE(client_->WaitFor([&] { return Eval(browser, "document.readyState") == "\"complete\""; }));
+    return browser;
+  }
+
   bool LoadEnded(CefRefPtr<CefBrowser> browser, const std::string& url) {
     return client_->WaitFor([&] {
       return std::any_of(client_->loadEnds_.begin(), client_->loadEnds_.end(), [&](const TestClient::LoadEnd& end) {
@@ -33,7 +40,7 @@ class LoadStringTest : public CefBrowserTest {
 };
 
 TEST_F(LoadStringTest, MainFrameGetsANewDocumentAtTheAddressWithANewContext) {
-  auto browser = Open("/before.html", "<script>window.oldGlobal = 'old';</script><p>before</p>");
+  auto browser = OpenLoaded("/before.html", "<script>window.oldGlobal = 'old';</script><p>before</p>");
   // Never served: the text is the response, nothing goes to the network.
   const std::string url = Server().Url("/never-served.html");
   browser->GetMainFrame()->LoadString("<script>window.firstScriptSaw = typeof nativeEcho;</script><p id='new'>new</p>",
@@ -51,7 +58,7 @@ TEST_F(LoadStringTest, MainFrameGetsANewDocumentAtTheAddressWithANewContext) {
 
 TEST_F(LoadStringTest, ChildFrameGetsANewDocumentAndTheParentKeepsItsOwn) {
   Server().Add("/old-child.html", "<script>window.childOld = 1;</script>");
-  auto browser = Open("/parent-of-string.html", "<script>window.parentMark = 'kept';</script>"
+  auto browser = OpenLoaded("/parent-of-string.html", "<script>window.parentMark = 'kept';</script>"
                                                 "<iframe src='/old-child.html'></iframe>");
   WaitForContext(browser, Server().Url("/old-child.html"));
   auto child = FirstChildFrame(browser);
@@ -70,7 +77,7 @@ TEST_F(LoadStringTest, ChildFrameGetsANewDocumentAndTheParentKeepsItsOwn) {
 // The client's error page, loaded from OnLoadError, stands at the failed address
 // as a page of its own: with its context and native functions.
 TEST_F(LoadStringTest, ErrorPageFromOnLoadErrorIsANewDocumentWithItsContext) {
-  auto browser = Open("/fine.html", "<script>window.fineGlobal = 1;</script>");
+  auto browser = OpenLoaded("/fine.html", "<script>window.fineGlobal = 1;</script>");
   const std::string refused = TestHttpServer::RefusedUrl("/refused.html");
   browser->GetMainFrame()->LoadURL(refused);
   ASSERT_TRUE(client_->WaitFor([&] { return client_->loadErrors_.size() == 1; }));

@@ -102,6 +102,11 @@ class TestRendererApp : public CefApp, public CefRenderProcessHandler {
       browser->SendProcessMessage(PID_BROWSER, pong);
       return true;
     }
+    if (name == "rawFrame") {  // a frame of the test's making on the socket to the browser process (fd 3)
+      const std::string frame = message->GetArgumentList()->GetString(0).ToString() + '\0';
+      [[maybe_unused]] const ssize_t n = write(3, frame.data(), frame.size());
+      return true;
+    }
     if (name == "probeReadOnly") {  // a received message cannot be changed
       auto args = message->GetArgumentList();
       auto probe = CefProcessMessage::Create("readOnlyProbe");

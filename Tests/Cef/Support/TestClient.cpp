@@ -179,6 +179,10 @@ void TestClient::OnBeforeDownload(CefRefPtr<CefBrowser>, CefRefPtr<CefDownloadIt
     suggestedNames_.push_back(suggestedName);
     folder = downloadFolder_;
     Changed();
+    if (holdDownloads_) {
+      heldDownloads_.push_back(callback);
+      return;
+    }
   }
   callback->Continue(folder + "\\" + suggestedName.ToString(), true);
 }
@@ -189,7 +193,8 @@ void TestClient::OnDownloadUpdated(CefRefPtr<CefBrowser> browser, CefRefPtr<CefD
     std::lock_guard lock(mutex_);
     NoteThread();
     downloadUpdates_.push_back(
-        {browser->GetIdentifier(), browser->IsPopup(), item->IsComplete(), item->IsCanceled(), item->GetFullPath()});
+        {browser->GetIdentifier(), browser->IsPopup(), item->IsComplete(), item->IsCanceled(), item->GetFullPath(),
+         item->GetPercentComplete()});
     Changed();
   }
   if (browser->IsPopup()) browser->GetHost()->CloseBrowser(true);

@@ -54,6 +54,7 @@ class TestClient : public CefClient,
     int browserId;
     bool popup, complete, canceled;
     std::string fullPath;
+    int percent = -1;
   };
   // "OnSetFocus B S", "OnGotFocus B", "OnTakeFocus B next|previous" (B browser id, S source).
   using FocusCall = std::string;
@@ -94,6 +95,9 @@ class TestClient : public CefClient,
   std::vector<DownloadUpdate> downloadUpdates_;
   // Every download goes to this folder (a Windows path), under its suggested name.
   std::string downloadFolder_ = "c:\\Users\\user\\Documents";
+  // When set, OnBeforeDownload keeps the callbacks here instead of continuing.
+  bool holdDownloads_ = false;
+  std::vector<CefRefPtr<CefBeforeDownloadCallback>> heldDownloads_;
   // The answer to every challenge: credentials, or (empty user) a refusal.
   std::string authUser_, authPassword_;
   std::vector<FocusCall> focusCalls_;

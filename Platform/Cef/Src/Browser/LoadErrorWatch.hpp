@@ -31,15 +31,17 @@ class LoadErrorWatch {
   std::optional<LoadFailure> OnEvent(const std::string& method, const Json::Value& params);
 
  private:
+  static constexpr size_t kMaxDocuments = 256;  // document requests in flight
   struct Request {
     std::string frameId, url;
   };
-  std::map<std::string, Request> documents_;   // request id -> document request in flight
-  struct Failed {
-    LoadFailure failure;
-    bool errorPageShown;  // committed; told when it has loaded
+  // A frame's failed loads: one waiting for its error page, one whose error
+  // page is loading (Chromium may retry while it does).
+  struct FrameFailures {
+    std::optional<LoadFailure> pending, shown;
   };
-  std::map<std::string, Failed> failed_;  // frame id -> failure waiting for its error page
+  std::map<std::string, Request> documents_;          // request id -> document request in flight
+  std::map<std::string, FrameFailures> failures_;     // by frame id
 };
 
 }  // namespace cefstandin

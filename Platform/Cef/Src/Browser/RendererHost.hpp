@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Browser/BrowserImpl.hpp"
@@ -36,8 +37,8 @@ class RendererHost {
   bool SendProcessMessage(int browserId, const Json::Value& wireMessage);
   // Chromium's response to a command of the render process (only the process
   // that sent it gets it), and a session event for it.
-  void RelayResponse(long long id, const std::string& raw);
-  void RelayEvent(const std::string& raw);
+  void RelayResponse(long long id, std::string_view raw);
+  void RelayEvent(std::string_view raw);
 
   // Shutdown: stops the render processes, then drops them.
   void Stop();
@@ -45,7 +46,7 @@ class RendererHost {
 
  private:
   // The link's reader thread.
-  void OnControl(const Json::Value& control);
+  void OnControl(const RendererFrame& control);
   void OnExit(int waitStatus);
 
   BrowserProcess& process_;  // owns this

@@ -18,6 +18,8 @@ void AppendUtf16(std::basic_string<Unit>& out, char32_t cp) {
   }
 }
 
+}  // namespace
+
 void AppendUtf8(std::string& out, char32_t cp) {
   if (cp < 0x80) {
     out.push_back(static_cast<char>(cp));
@@ -35,6 +37,8 @@ void AppendUtf8(std::string& out, char32_t cp) {
     out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
   }
 }
+
+namespace {
 
 // Decodes one code point at utf8[i], advancing i; invalid sequences give U+FFFD.
 char32_t DecodeUtf8(std::string_view utf8, size_t& i) {

@@ -15,6 +15,8 @@ std::u16string Utf8ToUtf16(std::string_view utf8);
 std::string Utf16ToUtf8(std::u16string_view utf16);
 std::wstring Utf8ToString16(std::string_view utf8);
 std::string String16ToUtf8(std::wstring_view utf16);
+// Appends one code point's UTF-8 bytes (also a lone surrogate's, as CESU-style three bytes).
+void AppendUtf8(std::string& out, char32_t cp);
 // Wide text as UTF-16 code units: units up to U+FFFF as they are, code points
 // above it as surrogate pairs.
 std::wstring WideToString16(std::wstring_view wide);
