@@ -5,6 +5,7 @@
 
 #include "Browser/BrowserProcess.hpp"
 #include "Common/Json.hpp"
+#include "Common/JsonRead.hpp"
 #include "Common/Log.hpp"
 #include "Win32Stub.hpp"
 
@@ -49,12 +50,12 @@ CefRefPtr<BrowserImpl> PageTargets::CreateBrowser(const CefWindowInfo& windowInf
   process_.Cdp().Send("Target.createTarget", params, "", [self, browser](const Json::Value& response) {
     auto process = self.lock();
     if (!process) return;
-    const std::string target = response["result"]["targetId"].asString();
+    const std::string target = Text(Member(response, "result", "targetId"));
     if (!target.empty()) {
       if (browser->TargetId().empty()) browser->SetTarget(target);
       return;
     }
-    Log("page creation failed: " + WriteJson(response["error"]));
+    Log("page creation failed: " + WriteJson(Member(response, "error")));
     process->PostUi([process, browser] { process->Targets().FinishClose(browser); });
   });
   Log("browser " + std::to_string(id) + " created");
