@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "Browser/CdpClient.hpp"
+#include "Browser/RendererHost.hpp"
 #include "Common/Json.hpp"
 #include "Common/JsonRead.hpp"
 
@@ -41,7 +42,18 @@ class Evaluation {
   // The "result" of a command's answer; nothing on timeout, error text on error.
   std::optional<Json::Value> Call(const char* method, const Json::Value& params, std::string* errorText) {
     holdsObjects_ = true;
-    auto response = cdp_.Call(method, params, session_, Left());
+    return ResultOf(cdp_.Call(method, params, session_, Left()), errorText);
+  }
+  // The same for a script run as a task of the render process (as
+  // CefFrame::ExecuteJavaScript is in CEF: after what was sent to the page before).
+  std::optional<Json::Value> RunScript(RendererHost& renderer, int browserId, const std::string& script,
+                                       std::string* errorText) {
+    holdsObjects_ = true;
+    return ResultOf(renderer.RunScript(browserId, script, kGroup, Left()), errorText);
+  }
+
+ private:
+  static std::optional<Json::Value> ResultOf(const std::optional<Json::Value>& response, std::string* errorText) {
     if (!response) return std::nullopt;
     if (const Json::Value& error = Member(*response, "error"); !error.isNull()) {
       *errorText = Text(Member(error, "message"));
@@ -50,7 +62,6 @@ class Evaluation {
     return Member(*response, "result");
   }
 
- private:
   int Left() const {
     return static_cast<int>(std::max<long long>(1, std::chrono::duration_cast<std::chrono::milliseconds>(
                                                        deadline_ - std::chrono::steady_clock::now())
@@ -107,8 +118,8 @@ std::string AwaitOutcome(Evaluation& evaluation, const Json::Value& recordId) {
 // paused, its answer waits for a microtask checkpoint that may not come until
 // some other script runs. Instead the Promise's outcome is recorded in an
 // object of the page that is polled.
-std::string EvaluateInMainFrame(CdpClient& cdp, CefRefPtr<BrowserImpl> browser, const std::string& script,
-                                int timeoutMs) {
+std::string EvaluateInMainFrame(CdpClient& cdp, RendererHost& renderer, CefRefPtr<BrowserImpl> browser,
+                                const std::string& script, int timeoutMs) {
   const int timeout = timeoutMs > 0 ? timeoutMs : 10000;
   const auto start = std::chrono::steady_clock::now();
   const auto left = [&] {
@@ -123,12 +134,8 @@ std::string EvaluateInMainFrame(CdpClient& cdp, CefRefPtr<BrowserImpl> browser, 
   if (!browser->WaitUntilRunning(left())) return Error("timeout: the page is paused");
 
   Evaluation evaluation(cdp, session, left());
-  Json::Value params(Json::objectValue);
-  params["expression"] = script;
-  params["userGesture"] = true;
-  params["objectGroup"] = kGroup;
   std::string errorText;
-  const auto result = evaluation.Call("Runtime.evaluate", params, &errorText);
+  const auto result = evaluation.RunScript(renderer, browser->GetIdentifier(), script, &errorText);
   if (!result) return Error(errorText.empty() ? "timeout" : errorText);
   if (const Json::Value& details = Member(*result, "exceptionDetails"); !details.isNull())
     return Error(ExceptionText(details));

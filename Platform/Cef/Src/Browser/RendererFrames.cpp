@@ -43,6 +43,13 @@ RendererFrame ReadControl(std::string_view text, JsonReader& json) {
     frame.message = DecodeProcessMessage(Member(*control, "m"));
     if (!frame.message) return Malformed("a malformed process message");
     frame.kind = RendererFrame::ProcessMessage;
+  } else if (type == "scriptResult") {
+    const auto number = Integer(Member(*control, "n"));
+    const Json::Value& result = Member(*control, "r");
+    if (!number || !result.isObject()) return Malformed("a malformed script result");
+    frame.kind = RendererFrame::ScriptResult;
+    frame.scriptNumber = *number;
+    frame.scriptResult = result;
   } else {
     return Malformed("an unknown control message");
   }

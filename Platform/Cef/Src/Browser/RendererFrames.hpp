@@ -14,10 +14,12 @@ namespace cefstandin {
 // message. Anything else is malformed: a render process that sends it is
 // treated as one that crashed.
 struct RendererFrame {
-  enum Kind { Malformed, Command, Ready, ProcessMessage } kind = Malformed;
+  enum Kind { Malformed, Command, Ready, ProcessMessage, ScriptResult } kind = Malformed;
   long long commandId = 0;                   // Command: at least kRendererIdBase
-  int browserId = 0;                         // Ready, ProcessMessage
+  int browserId = 0;                         // the control messages'
   CefRefPtr<CefProcessMessage> message;      // ProcessMessage: read-only
+  long long scriptNumber = 0;                // ScriptResult: the script's number
+  Json::Value scriptResult;                  // ScriptResult: an object, as Runtime.evaluate's response
   std::string problem;                       // Malformed: why
 };
 RendererFrame ReadRendererFrame(std::string_view frame, JsonReader& json);

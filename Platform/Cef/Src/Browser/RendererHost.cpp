@@ -77,6 +77,43 @@ bool RendererHost::SendProcessMessage(int browserId, const Json::Value& wireMess
   return link_ && link_->Alive() && link_->SendControl(control);
 }
 
+bool RendererHost::SendScript(int browserId, const std::string& frameId, const std::string& script) {
+  Json::Value control(Json::objectValue);
+  control["b"] = browserId;
+  control["f"] = frameId;
+  control["s"] = script;
+  return SendScriptControl(std::move(control));
+}
+
+std::optional<Json::Value> RendererHost::RunScript(int browserId, const std::string& script,
+                                                   const std::string& objectGroup, int timeoutMs) {
+  Json::Value control(Json::objectValue);
+  control["b"] = browserId;
+  control["s"] = script;
+  control["u"] = true;
+  control["g"] = objectGroup;
+  long long n;
+  {
+    std::lock_guard lock(scriptsMutex_);
+    n = nextScript_++;
+    scriptAnswers_[n] = Json::Value();
+  }
+  control["n"] = static_cast<Json::Int64>(n);
+  const bool sent = SendScriptControl(std::move(control));
+  std::optional<Json::Value> answer;
+  std::unique_lock lock(scriptsMutex_);
+  if (sent && scriptAnswered_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return !scriptAnswers_[n].isNull(); }))
+    answer = scriptAnswers_[n];
+  scriptAnswers_.erase(n);
+  return answer;
+}
+
+bool RendererHost::SendScriptControl(Json::Value control) {
+  control["t"] = "script";
+  std::lock_guard lock(mutex_);
+  return link_ && link_->Alive() && link_->SendControl(control);
+}
+
 void RendererHost::RelayResponse(long long id, std::string_view raw) {
   std::lock_guard lock(mutex_);
   if (link_ && link_->TakeResponse(id)) link_->SendCdp(raw);
@@ -106,6 +143,12 @@ void RendererHost::OnControl(const RendererFrame& control) {
     browser->SetReady(true);
     browser->ApplyViewport();
     process_.Targets().StartPendingLoad(browser);
+  } else if (control.kind == RendererFrame::ScriptResult) {
+    std::lock_guard lock(scriptsMutex_);
+    if (auto it = scriptAnswers_.find(control.scriptNumber); it != scriptAnswers_.end()) {
+      it->second = control.scriptResult;
+      scriptAnswered_.notify_all();
+    }
   } else if (control.kind == RendererFrame::ProcessMessage) {
     process_.PostUi([browser, message = control.message] {
       if (auto client = browser->GetClient()) client->OnProcessMessageReceived(browser, PID_RENDERER, message);
@@ -115,6 +158,12 @@ void RendererHost::OnControl(const RendererFrame& control) {
 
 void RendererHost::OnExit(int waitStatus) {
   const cef_termination_status_t status = TerminationStatus(waitStatus);
+  {
+    std::lock_guard lock(scriptsMutex_);
+    for (auto& [n, answer] : scriptAnswers_)
+      if (answer.isNull()) answer["error"]["message"] = "the render process has ended";
+    scriptAnswered_.notify_all();
+  }
   std::vector<CefRefPtr<BrowserImpl>> served;
   for (auto& browser : process_.Browsers().All()) {
     const std::string session = browser->SessionId();

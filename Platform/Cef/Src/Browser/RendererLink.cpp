@@ -82,6 +82,7 @@ bool RendererLink::HandleFrame(std::string_view frame, JsonReader& json) {
       return true;
     case RendererFrame::Ready:
     case RendererFrame::ProcessMessage:
+    case RendererFrame::ScriptResult:
       if (onControl_) onControl_(read);
       return true;
   }

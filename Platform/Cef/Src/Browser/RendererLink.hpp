@@ -27,7 +27,7 @@ class CdpClient;
 // reader thread.
 class RendererLink {
  public:
-  // A control message (Ready or ProcessMessage).
+  // A control message (not a command).
   using ControlFn = std::function<void(const RendererFrame& control)>;
   // The render process has gone (waitStatus as from waitpid), not by Stop().
   using ExitFn = std::function<void(int waitStatus)>;

@@ -2,6 +2,7 @@
 
 #include "Browser/BrowserImpl.hpp"
 #include "Common/ProcessMessageImpl.hpp"
+#include "Renderer/BridgeScripts.hpp"
 #include "Renderer/RenderFrame.hpp"
 #include "Renderer/RenderProcess.hpp"
 #include "Renderer/V8ContextImpl.hpp"
@@ -21,9 +22,14 @@ void RenderBrowser::Bookkeep(const std::string& method, const Json::Value& param
   if (method == "Runtime.executionContextCreated") {
     RecordContext(params["context"]["id"].asInt(), params["context"]["auxData"]);
   } else if (method == "Runtime.executionContextDestroyed") {
-    if (auto it = contexts_.find(params["executionContextId"].asInt()); it != contexts_.end()) it->second->MarkDead();
+    const int id = params["executionContextId"].asInt();
+    if (auto it = contexts_.find(id); it != contexts_.end()) it->second->MarkDead();
+    messages_.ContextGone(*this, id);
   } else if (method == "Runtime.executionContextsCleared") {
     for (auto& [id, context] : contexts_) context->MarkDead();
+    for (auto& [id, context] : contexts_) messages_.ContextGone(*this, id);
+  } else if (method == "Debugger.resumed") {
+    ++resumes_;
   } else if (method == "Debugger.scriptParsed") {
     const std::string url = params["url"].asString();
     if (url != kNewDocumentUrl && url != kBridgeUrl) return;
@@ -75,6 +81,17 @@ void RenderBrowser::ForgetContext(int contextId) {
   contexts_.erase(contextId);
   std::erase_if(newDocumentScripts_, [contextId](const auto& e) { return e.second == contextId; });
   std::erase_if(bridgeScripts_, [contextId](const auto& e) { return e.second == contextId; });
+}
+
+CefRefPtr<V8ContextImpl> RenderBrowser::TaskContext(const std::string& frameId) {
+  CefRefPtr<V8ContextImpl> frame, main, any;
+  for (auto& [id, context] : contexts_) {
+    if (!context->Alive() || !context->Announced() || !context->HasBridge()) continue;
+    if (!frameId.empty() && context->FrameId() == frameId) frame = context;
+    if (context->FrameId() == targetId_) main = context;
+    if (!any) any = context;
+  }
+  return frame ? frame : main ? main : any;
 }
 
 std::string RenderBrowser::FrameUrl(const std::string& frameId) {
