@@ -44,4 +44,9 @@ std::optional<LoadFailure> LoadErrorWatch::OnEvent(const std::string& method, co
   return std::nullopt;
 }
 
+bool LoadErrorWatch::ErrorPageLoading(const std::string& frameId) const {
+  auto it = failures_.find(frameId);
+  return it != failures_.end() && it->second.shown.has_value();
+}
+
 }  // namespace cefstandin

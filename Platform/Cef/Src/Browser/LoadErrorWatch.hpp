@@ -29,6 +29,8 @@ class LoadErrorWatch {
  public:
   // The failure to report now, if this event completes one.
   std::optional<LoadFailure> OnEvent(const std::string& method, const Json::Value& params);
+  // Chromium's error page shows in that frame, its failure not told yet.
+  bool ErrorPageLoading(const std::string& frameId) const;
 
  private:
   static constexpr size_t kMaxDocuments = 256;  // document requests in flight

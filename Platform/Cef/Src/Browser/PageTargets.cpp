@@ -133,6 +133,8 @@ void PageTargets::Load(CefRefPtr<BrowserImpl> browser, PendingLoad load) {
 void PageTargets::StartPendingLoad(CefRefPtr<BrowserImpl> browser) {
   const PendingLoad load = browser->TakePendingLoad();
   const std::string session = browser->SessionId();
+  // Script from outside (the "eval" service) waits for the new document.
+  if (load.kind != PendingLoad::None) browser->SetDocumentLoaded(false);
   if (load.kind == PendingLoad::Navigate) {
     Json::Value params(Json::objectValue);
     params["url"] = load.url;
