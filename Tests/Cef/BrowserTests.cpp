@@ -262,11 +262,7 @@ TEST_F(CefBrowserTest, FailedLoadsReachTheLoadHandlerAndTheClientsPageReplacesTh
 }
 
 TEST_F(CefBrowserTest, DownloadsGoWhereTheClientSaysAndADownloadingPopupCanBeClosed) {
-  TestHttpServer::Response file;
-  file.contentType = "application/octet-stream";
-  file.headers = {{"Content-Disposition", "attachment; filename=\"report.txt\""}};
-  file.body = "hello download";
-  Server().Add("/report", file);
+  AddDownload("/report", "report.txt", "hello download");
   auto browser = Open("/downloads.html", "<a id='same' href='/report'>here</a>");
   const std::string target = "c:\\Users\\user\\Documents\\report.txt";
   const auto completed = [&](size_t count) {

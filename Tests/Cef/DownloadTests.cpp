@@ -10,11 +10,7 @@
 namespace {
 
 TEST_F(CefBrowserTest, ADownloadSavedBeforeTheClientChoosesItsPathCompletesAfterThat) {
-  TestHttpServer::Response file;
-  file.contentType = "application/octet-stream";
-  file.headers = {{"Content-Disposition", "attachment; filename=\"late.txt\""}};
-  file.body = "chosen late";
-  Server().Add("/late", file);
+  AddDownload("/late", "late.txt", "chosen late");
   client_->WithLock([&] { client_->holdDownloads_ = true; });
   auto browser = Open("/late-download.html", "<a id='late' href='/late'>late</a>");
   Eval(browser, "document.getElementById('late').click(); 1");

@@ -28,6 +28,15 @@ class CefBrowserTest : public ::testing::Test {
 
   TestHttpServer& Server() { return CefEnvironment::Get().Server(); }
 
+  // A file at path that the browser downloads under that name.
+  void AddDownload(const std::string& path, const std::string& name, const std::string& body) {
+    TestHttpServer::Response file;
+    file.contentType = "application/octet-stream";
+    file.headers = {{"Content-Disposition", "attachment; filename=\"" + name + "\""}};
+    file.body = body;
+    Server().Add(path, file);
+  }
+
   // A browser showing the page at path, once its main frame's context exists.
   CefRefPtr<CefBrowser> Open(const std::string& path, const std::string& html) {
     Server().Add(path, html);
