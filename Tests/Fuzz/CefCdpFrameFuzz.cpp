@@ -14,6 +14,7 @@
 #include "Browser/KeyReports.hpp"
 #include "Browser/LoadErrorWatch.hpp"
 #include "Browser/NetError.hpp"
+#include "Common/Json.hpp"
 #include "Common/JsonRead.hpp"
 #include "FuzzFrames.hpp"
 
