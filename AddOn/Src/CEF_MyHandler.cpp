@@ -83,7 +83,9 @@ std::size_t CEF_MyHandler::CountBrowsers() const
 
 void CEF_MyHandler::OnTitleChange(CefRefPtr<CefBrowser> browser, const CefString& title)
 {
-    const std::u16string text = title.ToString16();
+    // base::string16 is CEF's UTF-16 string; the window text takes WCHARs.
+    const base::string16 title16 = title.ToString16();
+    const std::basic_string<WCHAR> text(title16.begin(), title16.end());
     SetWindowTextW(browser->GetHost()->GetWindowHandle(), text.c_str());
 }
 

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "CefBrowserTest.hpp"
 #include "CefEnvironment.hpp"
 #include "TestClient.hpp"
 #include "Win32Stub.hpp"
@@ -15,47 +16,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-
-class CefBrowserTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_TRUE(CefEnvironment::Get().Start());
-    client_ = new TestClient();
-  }
-
-  void TearDown() override {
-    for (auto& browser : client_->Browsers()) browser->GetHost()->CloseBrowser(true);
-    const size_t count = client_->Browsers().size();
-    EXPECT_TRUE(client_->WaitFor([&] { return client_->closed_.size() == count; }));
-  }
-
-  TestHttpServer& Server() { return CefEnvironment::Get().Server(); }
-
-  // A browser showing the page at path, once its main frame's context exists.
-  CefRefPtr<CefBrowser> Open(const std::string& path, const std::string& html) {
-    Server().Add(path, html);
-    CefWindowInfo info;
-    info.SetAsChild(CefEnvironment::Get().Parent(), RECT{0, 0, 640, 480});
-    const size_t before = client_->Browsers().size();
-    EXPECT_TRUE(CefBrowserHost::CreateBrowser(info, client_.get(), Server().Url(path), CefBrowserSettings(), nullptr));
-    EXPECT_TRUE(client_->WaitFor([&] { return client_->created_.size() > before; }));
-    auto browser = client_->Browsers().back();
-    WaitForContext(browser, Server().Url(path));
-    return browser;
-  }
-
-  // An empty url: any context of the browser.
-  void WaitForContext(CefRefPtr<CefBrowser> browser, const std::string& url) {
-    EXPECT_TRUE(client_->WaitFor([&] {
-      return std::any_of(client_->messages_.begin(), client_->messages_.end(), [&](const TestClient::Message& m) {
-        return m.name == "contextCreated" && m.browserId == browser->GetIdentifier() &&
-               (url.empty() || m.strings[0] == url);
-      });
-    })) << "no context for " << url;
-  }
-
-  CefRefPtr<TestClient> client_;
-};
 
 TEST_F(CefBrowserTest, NativeFunctionIsCalledSynchronouslyWithReceiverAndArguments) {
   auto browser = Open("/native.html", "<html><body>native</body></html>");
@@ -302,11 +262,7 @@ TEST_F(CefBrowserTest, FailedLoadsReachTheLoadHandlerAndTheClientsPageReplacesTh
 }
 
 TEST_F(CefBrowserTest, DownloadsGoWhereTheClientSaysAndADownloadingPopupCanBeClosed) {
-  TestHttpServer::Response file;
-  file.contentType = "application/octet-stream";
-  file.headers = {{"Content-Disposition", "attachment; filename=\"report.txt\""}};
-  file.body = "hello download";
-  Server().Add("/report", file);
+  AddDownload("/report", "report.txt", "hello download");
   auto browser = Open("/downloads.html", "<a id='same' href='/report'>here</a>");
   const std::string target = "c:\\Users\\user\\Documents\\report.txt";
   const auto completed = [&](size_t count) {

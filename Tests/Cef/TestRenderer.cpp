@@ -144,6 +144,21 @@ class TestRendererApp : public CefApp, public CefRenderProcessHandler {
       }
       return true;
     }
+    if (name == "rawFrame") {  // a frame of the test's making on the socket to the browser process (fd 3)
+      const std::string frame = message->GetArgumentList()->GetString(0).ToString() + '\0';
+      [[maybe_unused]] const ssize_t n = write(3, frame.data(), frame.size());
+      return true;
+    }
+    if (name == "probeReadOnly") {  // a received message cannot be changed
+      auto args = message->GetArgumentList();
+      auto probe = CefProcessMessage::Create("readOnlyProbe");
+      probe->GetArgumentList()->SetBool(0, message->IsReadOnly());
+      probe->GetArgumentList()->SetBool(1, args->IsReadOnly());
+      probe->GetArgumentList()->SetBool(2, args->SetString(0, "changed"));
+      probe->GetArgumentList()->SetString(3, args->GetString(0));
+      browser->SendProcessMessage(PID_BROWSER, probe);
+      return true;
+    }
     return false;
   }
 

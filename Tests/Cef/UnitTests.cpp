@@ -11,17 +11,24 @@
 namespace {
 
 TEST(CefStringTest, ConvertsBetweenUtf8AndUtf16) {
+  // Wide strings are UTF-16, as CEF's base::string16 is on Windows.
+  const std::wstring smiley{static_cast<wchar_t>(0xD83D), static_cast<wchar_t>(0xDE00)};
   struct Case {
     std::string utf8;
-    std::u16string utf16;
-  } cases[] = {{"", u""}, {"abc", u"abc"}, {"Elementparametern sind erfolgreich geändert.", u"Elementparametern sind erfolgreich geändert."},
-               {"\xF0\x9F\x98\x80", u"\U0001F600"}};
+    std::wstring utf16;
+  } cases[] = {{"", L""}, {"abc", L"abc"}, {"Elementparametern sind erfolgreich geändert.", L"Elementparametern sind erfolgreich geändert."},
+               {"\xF0\x9F\x98\x80", smiley}};
   for (const auto& c : cases) {
     EXPECT_EQ(CefString(c.utf8).ToString16(), c.utf16);
+    EXPECT_EQ(CefString(c.utf8).ToWString(), c.utf16);
     EXPECT_EQ(CefString(c.utf16).ToString(), c.utf8);
     std::string implicitly = CefString(c.utf16);
     EXPECT_EQ(implicitly, c.utf8);
+    std::wstring wide = CefString(c.utf8);
+    EXPECT_EQ(wide, c.utf16);
   }
+  // A code point above U+FFFF in a (32-bit) wide literal becomes its surrogate pair.
+  EXPECT_EQ(CefString(L"\U0001F600").ToString16(), smiley);
 }
 
 TEST(CefStringTest, WritesThroughToAnAttachedSettingsField) {

@@ -34,6 +34,9 @@ TEST_F(BrowserClient, FailedHomePageShowsTheErrorPageWithTheFailedAddressAndCode
     EXPECT_EQ(shown.asString(), heading);
     EXPECT_EQ(Eval("document.body.getAttribute('bgcolor')").asString(), "white");
     EXPECT_NE(Eval("document.body.innerHTML").asString().find("a=1&amp;b=2"), std::string::npos);
+    // A page of its own at the failed address, with the add-on's bindings.
+    EXPECT_EQ(Eval("location.href").asString(), refused);
+    EXPECT_EQ(Eval("typeof bimPlugin").asString(), "object");
 }
 
 TEST_F(BrowserClient, DownloadsGoToTheDocumentsFolderAlsoFromAPopupThatThenCloses)

@@ -3,9 +3,7 @@
 
 #include "include/cef_base.h"
 
-class CefX509Certificate : public virtual CefBaseRefCounted {
- public:
-  virtual CefString GetSerialNumberText() = 0;
-};
+// Named by CefRequestHandler; nothing of it is used here.
+class CefX509Certificate : public virtual CefBaseRefCounted {};
 
 #endif

@@ -116,6 +116,8 @@ bool TestClient::OnProcessMessageReceived(CefRefPtr<CefBrowser> browser, CefProc
     reply->GetArgumentList()->SetString(1, "answer:" + args->GetString(1).ToString());
     browser->SendProcessMessage(PID_RENDERER, reply);
   }
+  m.readOnly = message->IsReadOnly() && args->IsReadOnly() && !args->SetString(args->GetSize(), "changed") &&
+               !args->Clear();
   std::lock_guard lock(mutex_);
   NoteThread();
   messages_.push_back(m);
@@ -123,18 +125,27 @@ bool TestClient::OnProcessMessageReceived(CefRefPtr<CefBrowser> browser, CefProc
   return true;
 }
 
-bool TestClient::OnQuery(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame>, int64, const CefString& request, bool,
+bool TestClient::OnQuery(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame> frame, int64, const CefString& request, bool,
                          CefRefPtr<Callback> callback) {
   {
     std::lock_guard lock(mutex_);
     NoteThread();
     queries_.push_back(request);
+    queryFrames_.push_back({request, frame != nullptr, frame ? frame->GetIdentifier() : 0,
+                            frame ? frame->GetURL().ToString() : std::string(), frame && frame->IsMain()});
     Changed();
   }
   const std::string text = request;
   if (text == "fail") callback->Failure(42, "refused");
   else callback->Success("answer:" + text);
   return true;
+}
+
+void TestClient::OnLoadEnd(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame, int httpStatusCode) {
+  std::lock_guard lock(mutex_);
+  NoteThread();
+  loadEnds_.push_back({browser->GetIdentifier(), frame->GetURL(), frame->IsMain(), httpStatusCode});
+  Changed();
 }
 
 void TestClient::OnLoadError(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame> frame, CefLoadHandler::ErrorCode errorCode,
@@ -174,6 +185,10 @@ void TestClient::OnBeforeDownload(CefRefPtr<CefBrowser>, CefRefPtr<CefDownloadIt
     suggestedNames_.push_back(suggestedName);
     folder = downloadFolder_;
     Changed();
+    if (holdDownloads_) {
+      heldDownloads_.push_back(callback);
+      return;
+    }
   }
   callback->Continue(folder + "\\" + suggestedName.ToString(), true);
 }
@@ -184,7 +199,8 @@ void TestClient::OnDownloadUpdated(CefRefPtr<CefBrowser> browser, CefRefPtr<CefD
     std::lock_guard lock(mutex_);
     NoteThread();
     downloadUpdates_.push_back(
-        {browser->GetIdentifier(), browser->IsPopup(), item->IsComplete(), item->IsCanceled(), item->GetFullPath()});
+        {browser->GetIdentifier(), browser->IsPopup(), item->IsComplete(), item->IsCanceled(), item->GetFullPath(),
+         item->GetPercentComplete()});
     Changed();
   }
   if (browser->IsPopup()) browser->GetHost()->CloseBrowser(true);

@@ -30,6 +30,21 @@ class TestClient : public CefClient,
     std::string name;
     std::vector<std::string> strings;  // every argument as text
     std::vector<int> ints;             // integer arguments, in order
+    bool readOnly = false;             // the message and its arguments were read-only, setters failed
+  };
+  struct LoadEnd {
+    int browserId;
+    std::string url;  // the frame's
+    bool mainFrame;
+    int httpStatusCode;
+  };
+  // The frame that OnQuery was given.
+  struct QueryFrame {
+    std::string request;
+    bool valid;
+    int64 identifier;
+    std::string url;
+    bool mainFrame;
   };
   struct LoadError {
     int code;
@@ -40,6 +55,7 @@ class TestClient : public CefClient,
     int browserId;
     bool popup, complete, canceled;
     std::string fullPath;
+    int percent = -1;
   };
   // "OnSetFocus B S", "OnGotFocus B", "OnTakeFocus B next|previous" (B browser id, S source).
   using FocusCall = std::string;
@@ -72,12 +88,17 @@ class TestClient : public CefClient,
   std::vector<std::string> titles_;
   std::vector<Message> messages_;
   std::vector<std::string> queries_;
+  std::vector<QueryFrame> queryFrames_;
+  std::vector<LoadEnd> loadEnds_;
   std::vector<LoadError> loadErrors_;
   std::vector<AuthChallenge> challenges_;
   std::vector<std::string> suggestedNames_;
   std::vector<DownloadUpdate> downloadUpdates_;
   // Every download goes to this folder (a Windows path), under its suggested name.
   std::string downloadFolder_ = "c:\\Users\\user\\Documents";
+  // When set, OnBeforeDownload keeps the callbacks here instead of continuing.
+  bool holdDownloads_ = false;
+  std::vector<CefRefPtr<CefBeforeDownloadCallback>> heldDownloads_;
   // The answer to every challenge: credentials, or (empty user) a refusal.
   std::string authUser_, authPassword_;
   std::vector<FocusCall> focusCalls_;
@@ -100,6 +121,7 @@ class TestClient : public CefClient,
   void OnBeforeClose(CefRefPtr<CefBrowser> browser) override;
   void OnRenderProcessTerminated(CefRefPtr<CefBrowser> browser, TerminationStatus status) override;
   void OnTitleChange(CefRefPtr<CefBrowser> browser, const CefString& title) override;
+  void OnLoadEnd(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame, int httpStatusCode) override;
   // Shows "<p>failed CODE</p>" in the frame, as a client's error page would.
   void OnLoadError(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame, CefLoadHandler::ErrorCode errorCode,
                    const CefString& errorText, const CefString& failedUrl) override;

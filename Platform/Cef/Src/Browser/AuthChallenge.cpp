@@ -1,5 +1,7 @@
 #include "Browser/AuthChallenge.hpp"
 
+#include <charconv>
+
 #include "Browser/BrowserProcess.hpp"
 
 namespace cefstandin {
@@ -18,7 +20,13 @@ AuthOrigin ReadAuthChallenge(const Json::Value& authChallenge) {
   const size_t colon = rest.rfind(':');
   const bool hasPort = colon != std::string::npos && rest.find(']', colon) == std::string::npos;
   origin.host = hasPort ? rest.substr(0, colon) : rest;
-  origin.port = hasPort ? std::atoi(rest.c_str() + colon + 1) : scheme == "https" ? 443 : 80;
+  origin.port = scheme == "https" ? 443 : 80;
+  if (hasPort) {
+    int port = 0;
+    const char* digits = rest.c_str() + colon + 1;
+    const auto [end, error] = std::from_chars(digits, rest.c_str() + rest.size(), port);
+    origin.port = error == std::errc() && end != digits && port > 0 && port < 65536 ? port : 0;
+  }
   return origin;
 }
 

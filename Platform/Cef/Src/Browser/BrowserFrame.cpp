@@ -15,15 +15,22 @@ void BrowserFrame::LoadURL(const CefString& url) {
   if (auto process = BrowserProcess::Current()) process->Cdp().Send("Page.navigate", params, browser_->SessionId());
 }
 
+// A new document at `url` with a new context, as in CEF: a navigation whose
+// document request is answered with the text. Chromium lets only http(s)
+// requests be answered so; for other addresses the text replaces the frame's
+// document in place, whose address stays as it was.
 void BrowserFrame::LoadString(const CefString& string_val, const CefString& url) {
   auto process = BrowserProcess::Current();
   if (!process) return;
-  // The document's content is replaced in place; its address stays as it
-  // was, which for a failed load already is the failed URL.
+  const std::string address = url.ToString();
+  if (address.rfind("http://", 0) == 0 || address.rfind("https://", 0) == 0) {
+    process->Requests().ServeDocument(browser_->GetIdentifier(), frameId_, address, string_val.ToString());
+    LoadURL(url);
+    return;
+  }
   Json::Value params(Json::objectValue);
   params["frameId"] = frameId_;
   params["html"] = string_val.ToString();
-  browser_->SetFrameUrl(frameId_, browser_->FrameParent(frameId_), url.ToString());
   process->Cdp().Send("Page.setDocumentContent", params, browser_->SessionId());
 }
 

@@ -253,8 +253,14 @@ void BrowserImpl::SetDocumentLoaded(bool loaded) {
   {
     std::lock_guard lock(mutex_);
     documentLoaded_ = loaded;
+    if (!loaded) ++documentGeneration_;
   }
   runningChanged_.notify_all();
+}
+
+int BrowserImpl::DocumentGeneration() {
+  std::lock_guard lock(mutex_);
+  return documentGeneration_;
 }
 
 bool BrowserImpl::WaitUntilLoaded(int timeoutMs) {

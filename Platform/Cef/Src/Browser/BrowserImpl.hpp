@@ -53,6 +53,8 @@ class BrowserImpl : public CefBrowser, public CefBrowserHost {
   bool WaitUntilRunning(int timeoutMs);
   // The main frame's document (not the blank start-up page) has loaded.
   void SetDocumentLoaded(bool loaded);
+  // Counts the documents that were waited for (SetDocumentLoaded(false)).
+  int DocumentGeneration();
   bool WaitUntilLoaded(int timeoutMs);
   // True the first time: the page's target is to be closed now.
   bool MarkTargetCloseSent();
@@ -142,6 +144,7 @@ class BrowserImpl : public CefBrowser, public CefBrowserHost {
   bool created_ = false, closing_ = false, closed_ = false, windowGone_ = false;  // guarded by mutex_
   bool ready_ = false, targetCloseSent_ = false;                                  // guarded by mutex_
   bool paused_ = false, documentLoaded_ = false;                                  // guarded by mutex_
+  int documentGeneration_ = 0;                                                    // guarded by mutex_
   std::condition_variable runningChanged_;                                        // with mutex_
   LoadErrorWatch loadErrors_;                                                     // CDP reader thread only
   BrowserFocus focus_{*this};                                                     // see BrowserFocus

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <mutex>
 
+#include "Browser/ChromiumEvents.hpp"
 #include "Browser/EvalService.hpp"
 #include "Common/Log.hpp"
 #include "Win32Stub.hpp"
@@ -54,8 +55,8 @@ bool BrowserProcess::Start() {
   auto self = weak_from_this();
   const bool launched = cdp_.Launch(
       config_.chromiumPath, config_.chromiumArgs,
-      [self](const Json::Value& message, const std::string& raw) {
-        if (auto p = self.lock()) p->OnCdpMessage(message, raw);
+      [self](ChromiumMessage& message) {
+        if (auto p = self.lock()) p->OnCdpMessage(message);
       },
       [self] {
         if (auto p = self.lock()) p->OnChromiumClosed();
@@ -117,22 +118,34 @@ std::string BrowserProcess::Evaluate(CefRefPtr<BrowserImpl> browser, const std::
 
 // ---------------------------------------------------------------- Chromium's messages
 
-void BrowserProcess::OnCdpMessage(const Json::Value& message, const std::string& raw) {
-  const std::string sessionId = message.get("sessionId", "").asString();
-  if (message.isMember("id")) {  // a response to the render process's command
-    renderer_.RelayResponse(message["id"].asInt64(), raw);
+void BrowserProcess::OnCdpMessage(ChromiumMessage& message) {
+  const CdpEnvelope& envelope = message.Envelope();
+  if (envelope.id) {  // an answer to a command of the render process
+    renderer_.RelayResponse(*envelope.id, message.Raw());
     return;
   }
-  const std::string method = message["method"].asString();
-  const Json::Value& params = message["params"];
-  if (sessionId.empty()) {
-    OnBrowserEvent(method, params);
+  const std::string& method = envelope.method;
+  const bool read = ChromiumEvents::Reads(method);
+  if (read && !Readable(message)) return;
+  if (envelope.sessionId.empty()) {
+    if (read) OnBrowserEvent(method, message.Params());
     return;
   }
-  auto browser = browsers_.BySession(sessionId);
+  auto browser = browsers_.BySession(envelope.sessionId);
   if (!browser) return;
-  pageEvents_.OnSessionEvent(browser, method, params);
-  if (ForRenderer(method)) renderer_.RelayEvent(raw);
+  if (read) {
+    static const Json::Value kNone;
+    pageEvents_.OnSessionEvent(browser, method, ChromiumEvents::NeedsParams(method) ? message.Params() : kNone);
+  }
+  if (ForRenderer(method)) renderer_.RelayEvent(message.Raw());
+}
+
+bool BrowserProcess::Readable(ChromiumMessage& message) {
+  const std::string& method = message.Envelope().method;
+  if (!ChromiumEvents::NeedsParams(method)) return true;
+  const auto problem = ChromiumEvents::ShapeError(method, message.Params());
+  if (problem) LogDroppedChromiumMessage(message.Raw(), method + ": " + *problem);
+  return !problem;
 }
 
 void BrowserProcess::OnBrowserEvent(const std::string& method, const Json::Value& params) {

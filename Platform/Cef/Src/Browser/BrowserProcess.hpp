@@ -53,6 +53,7 @@ class BrowserProcess : public std::enable_shared_from_this<BrowserProcess> {
   PageEvents& Events() { return pageEvents_; }
   RequestInterception& Requests() { return requests_; }
   RendererHost& Renderer() { return renderer_; }
+  DownloadEvents& DownloadsEvents() { return downloadEvents_; }
 
   // ---- used by the public API and the browser objects ----
   CefRefPtr<BrowserImpl> CreateBrowser(const CefWindowInfo& windowInfo, CefRefPtr<CefClient> client,
@@ -82,7 +83,9 @@ class BrowserProcess : public std::enable_shared_from_this<BrowserProcess> {
   void Stop();
 
   // Chromium's messages (CDP reader thread).
-  void OnCdpMessage(const Json::Value& message, const std::string& raw);
+  void OnCdpMessage(ChromiumMessage& message);
+  // The event has the shape read (logged when it has not).
+  bool Readable(ChromiumMessage& message);
   void OnBrowserEvent(const std::string& method, const Json::Value& params);
   void OnChromiumClosed();
 

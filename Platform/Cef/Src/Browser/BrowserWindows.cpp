@@ -2,6 +2,7 @@
 
 #include "Browser/BrowserProcess.hpp"
 #include "Browser/KeyPlayer.hpp"
+#include "Common/Utf.hpp"
 #include "Win32Stub.hpp"
 
 namespace cefstandin {
@@ -9,7 +10,7 @@ namespace cefstandin {
 HWND BrowserWindows::Create(const CefWindowInfo& windowInfo, int id) {
   const RECT rect{windowInfo.x, windowInfo.y, windowInfo.x + windowInfo.width, windowInfo.y + windowInfo.height};
   const CefString name(&windowInfo.window_name);
-  HWND window = Win32Stub::CreateWindowEntry(windowInfo.parent_window, rect, name.ToString16(),
+  HWND window = Win32Stub::CreateWindowEntry(windowInfo.parent_window, rect, Utf8ToUtf16(name.ToString()),
                                              static_cast<long>(windowInfo.style));
   if (!window) return nullptr;
   std::weak_ptr<BrowserProcess> self = process_.weak_from_this();

@@ -1,27 +1,55 @@
 #include "Browser/CdpClient.hpp"
 
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <future>
 
+#include "Browser/ChromiumEvents.hpp"
 #include "Common/FrameIo.hpp"
-#include "Common/Json.hpp"
+#include "Common/JsonRead.hpp"
 #include "Common/Log.hpp"
 #include "Common/Wire.hpp"
 
 namespace cefstandin {
+namespace {
+
+// Chromium's largest messages (page data returned by value) stay far below this.
+constexpr size_t kMaxChromiumFrame = 256u << 20;
+
+// $QUANDREL_CEF_TRACE_CDP: every CDP message in the log (shortened), for debugging.
+// Messages that may carry credentials (answers to challenges, request headers)
+// are logged without their content.
+void Trace(const char* direction, std::string_view json) {
+  static const bool trace = std::getenv("QUANDREL_CEF_TRACE_CDP") != nullptr;
+  if (!trace) return;
+  const bool secret = json.find("Fetch.continueWithAuth") != std::string::npos ||
+                      json.find("uthorization\"") != std::string::npos ||
+                      json.find("\"password\"") != std::string::npos;
+  Log(std::string(direction) + " " + (secret ? "(withheld: may hold credentials)" : std::string(json.substr(0, 6000))));
+}
+
+}  // namespace
+
+const Json::Value& ChromiumMessage::Params() {
+  if (!document_) document_ = json_.Parse(raw_).value_or(Json::Value());
+  return Member(*document_, "params");
+}
 
 bool CdpClient::Launch(const std::string& chromiumPath, const std::vector<std::string>& args, Sink sink,
                        ClosedFn onClosed) {
+  // Sockets rather than pipes: a write is one system call that cannot raise SIGPIPE.
   int commands[2], events[2];
-  if (pipe2(commands, O_CLOEXEC) != 0) return false;
-  if (pipe2(events, O_CLOEXEC) != 0) {
+  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, commands) != 0) return false;
+  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, events) != 0) {
     close(commands[0]);
     close(commands[1]);
     return false;
   }
+  shutdown(commands[1], SHUT_RD);
+  shutdown(events[0], SHUT_WR);
   pipe2(wakePipe_, O_CLOEXEC);
   const bool started = process_.Start(chromiumPath, args, {{commands[0], 3}, {events[1], 4}}, true,
                                       std::getenv("QUANDREL_CEF_LOG_STDERR") == nullptr);
@@ -52,12 +80,22 @@ long long CdpClient::Send(const std::string& method, const Json::Value& params, 
     if (nextId_ >= kRendererIdBase) nextId_ = 1;
     if (onResponse) pending_[id] = std::move(onResponse);
   }
-  Json::Value message(Json::objectValue);
-  message["id"] = static_cast<Json::Int64>(id);
-  message["method"] = method;
-  message["params"] = params.isNull() ? Json::Value(Json::objectValue) : params;
-  if (!sessionId.empty()) message["sessionId"] = sessionId;
-  if (!SendRaw(WriteJson(message))) {
+  bool sent = false;
+  {
+    std::lock_guard lock(writeMutex_);
+    std::string message = "{\"id\":" + std::to_string(id) + ",\"method\":";
+    AppendJsonString(message, method);
+    message += ",\"params\":";
+    message += params.isNull() ? std::string("{}") : writer_.Write(params);
+    if (!sessionId.empty()) {
+      message += ",\"sessionId\":";
+      AppendJsonString(message, sessionId);
+    }
+    message += '}';
+    Trace(">>", message);
+    sent = toChromium_ >= 0 && WriteFrame(toChromium_, message);
+  }
+  if (!sent) {
     std::lock_guard lock(pendingMutex_);
     pending_.erase(id);
     return 0;
@@ -80,46 +118,58 @@ std::optional<Json::Value> CdpClient::Call(const std::string& method, const Json
   return future.get();
 }
 
-namespace {
-// $QUANDREL_CEF_TRACE_CDP: every CDP message in the log (shortened), for debugging.
-// Messages that may carry credentials (answers to challenges, request headers)
-// are logged without their content.
-void Trace(const char* direction, const std::string& json) {
-  static const bool trace = std::getenv("QUANDREL_CEF_TRACE_CDP") != nullptr;
-  if (!trace) return;
-  const bool secret = json.find("Fetch.continueWithAuth") != std::string::npos ||
-                      json.find("uthorization\"") != std::string::npos ||
-                      json.find("\"password\"") != std::string::npos;
-  Log(std::string(direction) + " " + (secret ? "(withheld: may hold credentials)" : json.substr(0, 6000)));
-}
-}  // namespace
-
-bool CdpClient::SendRaw(const std::string& json) {
+bool CdpClient::SendRaw(std::string_view json) {
   Trace(">>", json);
   std::lock_guard lock(writeMutex_);
   if (toChromium_ < 0) return false;
   return WriteFrame(toChromium_, json);
 }
 
-void CdpClient::ReadLoop() {
-  FrameReader reader(fromChromium_);
-  std::string frame;
-  while (reader.Read(frame, -1, wakePipe_[0]) == FrameReader::Result::Frame) {
-    Trace("<<", frame);
-    auto message = ParseJson(frame);
-    if (!message || !message->isObject()) continue;
-    if (message->isMember("id") && (*message)["id"].asInt64() < kRendererIdBase) {
-      ResponseFn fn;
-      {
-        std::lock_guard lock(pendingMutex_);
-        auto it = pending_.find((*message)["id"].asInt64());
-        if (it == pending_.end()) continue;
-        fn = std::move(it->second);
-        pending_.erase(it);
+void CdpClient::HandleFrame(std::string_view frame, JsonReader& json) {
+  Trace("<<", frame);
+  const ChromiumFrame classified = ClassifyChromiumFrame(frame);
+  switch (classified.kind) {
+    case ChromiumFrame::Malformed: LogDroppedChromiumMessage(frame, classified.problem); return;
+    case ChromiumFrame::OwnResponse: HandleResponse(*classified.envelope.id, frame, json); return;
+    case ChromiumFrame::RendererResponse:
+    case ChromiumFrame::Event:
+      if (sink_) {
+        ChromiumMessage message(classified.envelope, frame, json);
+        sink_(message);
       }
-      fn(*message);
-    } else if (sink_) {
-      sink_(*message, frame);
+      return;
+  }
+}
+
+void CdpClient::HandleResponse(long long id, std::string_view frame, JsonReader& json) {
+  ResponseFn fn;
+  {
+    std::lock_guard lock(pendingMutex_);
+    auto it = pending_.find(id);
+    if (it == pending_.end()) return;
+    fn = std::move(it->second);
+    pending_.erase(it);
+  }
+  auto response = json.Parse(frame);
+  if (!response) LogDroppedChromiumMessage(frame, "unreadable answer");
+  fn(response ? *response : Json::Value());
+}
+
+void CdpClient::ReadLoop() {
+  FrameReader reader(fromChromium_, kMaxChromiumFrame);
+  JsonReader json;
+  std::string frame;
+  for (;;) {
+    const auto result = reader.Read(frame, -1, wakePipe_[0]);
+    if (result == FrameReader::Result::TooLong) {
+      Log("dropped a message from Chromium longer than " + std::to_string(kMaxChromiumFrame) + " bytes");
+      continue;
+    }
+    if (result != FrameReader::Result::Frame) break;
+    try {
+      HandleFrame(frame, json);
+    } catch (const std::exception& e) {  // no message from Chromium ends the host process
+      LogDroppedChromiumMessage(frame, e.what());
     }
   }
   const bool unexpected = !closed_.exchange(true);
@@ -138,13 +188,7 @@ void CdpClient::FailPending() {
 
 void CdpClient::Close(int graceMs) {
   if (!process_.Running() && !reader_.joinable()) return;
-  if (!closed_.exchange(true)) {
-    // Browser.close is answered (maybe) and Chromium exits.
-    Json::Value message(Json::objectValue);
-    message["id"] = 0;
-    message["method"] = "Browser.close";
-    SendRaw(WriteJson(message));
-  }
+  if (!closed_.exchange(true)) SendRaw(R"({"id":0,"method":"Browser.close"})");  // answered (maybe), and Chromium exits
   if (!process_.WaitExit(graceMs)) Log("chromium did not quit in time; killed");
   process_.Kill();
   process_.KillGroup();

@@ -13,10 +13,11 @@ void DownloadEvents::Begins(const Json::Value& params) {
     process_.Cdp().Send("Browser.cancelDownload", cancel);
     return;
   }
-  const DownloadState state = process_.GetDownloads().Begin(browser->GetIdentifier(), params);
-  Log("download " + std::to_string(state.id) + " in browser " + std::to_string(browser->GetIdentifier()));
-  CefRefPtr<CefBeforeDownloadCallback> callback = new BeforeDownloadCallbackImpl(state.guid);
-  process_.PostUi([browser, state, callback] {
+  const auto state = process_.GetDownloads().Begin(browser->GetIdentifier(), params);
+  if (!state) return;
+  Log("download " + std::to_string(state->id) + " in browser " + std::to_string(browser->GetIdentifier()));
+  CefRefPtr<CefBeforeDownloadCallback> callback = new BeforeDownloadCallbackImpl(state->guid);
+  process_.PostUi([browser, state = *state, callback] {
     auto client = browser->GetClient();
     if (auto handler = client ? client->GetDownloadHandler() : nullptr)
       handler->OnBeforeDownload(browser, new DownloadItemImpl(state), state.suggestedName, callback);
@@ -24,10 +25,21 @@ void DownloadEvents::Begins(const Json::Value& params) {
 }
 
 void DownloadEvents::Progress(const Json::Value& params) {
-  const auto state = process_.GetDownloads().Progress(params);
-  auto browser = state ? process_.Browsers().ById(state->browserId) : nullptr;
+  if (const auto state = process_.GetDownloads().Progress(params)) Report(*state);
+}
+
+void DownloadEvents::Continued(const std::string& guid, const std::string& windowsPath) {
+  if (const auto state = process_.GetDownloads().Continue(guid, windowsPath)) Report(*state);
+}
+
+void DownloadEvents::Canceled(const std::string& guid) {
+  if (const auto state = process_.GetDownloads().Cancel(guid)) Report(*state);
+}
+
+void DownloadEvents::Report(const DownloadState& state) {
+  auto browser = process_.Browsers().ById(state.browserId);
   if (!browser) return;
-  process_.PostUi([browser, state = *state] {
+  process_.PostUi([browser, state] {
     auto client = browser->GetClient();
     if (auto handler = client ? client->GetDownloadHandler() : nullptr)
       handler->OnDownloadUpdated(browser, new DownloadItemImpl(state), new DownloadItemCallbackImpl(state.guid));

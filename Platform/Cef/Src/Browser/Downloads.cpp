@@ -1,9 +1,12 @@
 #include "Browser/Downloads.hpp"
 
+#include <algorithm>
 #include <ctime>
 #include <filesystem>
+#include <limits>
 
 #include "Browser/BrowserProcess.hpp"
+#include "Browser/ChromiumEvents.hpp"
 #include "Common/Log.hpp"
 #include "Win32Stub.hpp"
 
@@ -33,14 +36,25 @@ void SendCancel(const std::string& guid) {
   process->Cdp().Send("Browser.cancelDownload", params);
 }
 
+// A byte count as Chromium reports it (a JSON number), within int64.
+int64 ByteCount(const Json::Value& value) {
+  if (value.isInt64()) return value.asInt64();
+  if (!value.isDouble()) return 0;
+  const double bytes = value.asDouble();
+  if (!(bytes >= 0)) return bytes < 0 ? -1 : 0;
+  return bytes >= 9.2e18 ? std::numeric_limits<int64>::max() : static_cast<int64>(bytes);
+}
+
 }  // namespace
 
-DownloadState Downloads::Begin(int browserId, const Json::Value& params) {
+std::optional<DownloadState> Downloads::Begin(int browserId, const Json::Value& params) {
+  const std::string guid = params["guid"].asString();
+  if (!IsDownloadGuid(guid)) return std::nullopt;
   std::lock_guard lock(mutex_);
-  Entry& entry = entries_[params["guid"].asString()];
+  Entry& entry = entries_[guid];
   entry.state.id = nextId_++;
   entry.state.browserId = browserId;
-  entry.state.guid = params["guid"].asString();
+  entry.state.guid = guid;
   entry.state.url = params["url"].asString();
   entry.state.suggestedName = params["suggestedFilename"].asString();
   entry.state.startTime = Now();
@@ -54,13 +68,13 @@ std::optional<DownloadState> Downloads::Progress(const Json::Value& params) {
   Entry& entry = it->second;
   DownloadState& state = entry.state;
   if (state.phase != DownloadState::InProgress) return std::nullopt;  // told already
-  state.totalBytes = params["totalBytes"].asInt64();
-  state.receivedBytes = params["receivedBytes"].asInt64();
+  state.totalBytes = ByteCount(params["totalBytes"]);
+  state.receivedBytes = ByteCount(params["receivedBytes"]);
   const std::string phase = params["state"].asString();
   if (phase == "completed") {
-    state.phase = DownloadState::Complete;
-    state.endTime = Now();
-    if (entry.continued) Deliver(entry);
+    // Complete once the client has chosen the path, as in CEF.
+    entry.saved = true;
+    if (entry.continued) Finish(entry);
   } else if (phase == "canceled") {
     state.phase = DownloadState::Canceled;
     state.endTime = Now();
@@ -70,25 +84,42 @@ std::optional<DownloadState> Downloads::Progress(const Json::Value& params) {
   return state;
 }
 
-void Downloads::Continue(const std::string& guid, const std::string& windowsPath) {
+std::optional<DownloadState> Downloads::Continue(const std::string& guid, const std::string& windowsPath) {
   std::lock_guard lock(mutex_);
   auto it = entries_.find(guid);
-  if (it == entries_.end() || it->second.continued) return;
+  if (it == entries_.end() || it->second.continued) return std::nullopt;
   Entry& entry = it->second;
   entry.continued = true;
   entry.state.fullPath = !windowsPath.empty()
                              ? windowsPath
                              : "c:\\Users\\" + Win32Stub::GetUserName() + "\\Downloads\\" + entry.state.suggestedName;
-  if (entry.state.phase == DownloadState::Complete) Deliver(entry);
+  if (!entry.saved || entry.state.phase != DownloadState::InProgress) return std::nullopt;
+  Finish(entry);
+  return entry.state;
 }
 
-void Downloads::Cancel(const std::string& guid) {
+std::optional<DownloadState> Downloads::Cancel(const std::string& guid) {
   {
     std::lock_guard lock(mutex_);
     auto it = entries_.find(guid);
-    if (it == entries_.end() || it->second.state.phase != DownloadState::InProgress) return;
+    if (it == entries_.end() || it->second.state.phase != DownloadState::InProgress) return std::nullopt;
+    Entry& entry = it->second;
+    if (entry.saved) {  // Chromium is done with it: the file goes here
+      entry.state.phase = DownloadState::Canceled;
+      entry.state.endTime = Now();
+      std::error_code ignored;
+      std::filesystem::remove(std::filesystem::path(folder_) / guid, ignored);
+      return entry.state;
+    }
   }
-  SendCancel(guid);
+  SendCancel(guid);  // Chromium reports the cancellation
+  return std::nullopt;
+}
+
+void Downloads::Finish(Entry& entry) {
+  entry.state.phase = DownloadState::Complete;
+  entry.state.endTime = Now();
+  Deliver(entry);
 }
 
 void Downloads::Deliver(Entry& entry) {
@@ -116,21 +147,22 @@ void Downloads::Deliver(Entry& entry) {
 
 int DownloadItemImpl::GetPercentComplete() {
   if (state_.totalBytes <= 0) return -1;
-  return static_cast<int>(state_.receivedBytes * 100 / state_.totalBytes);
+  return static_cast<int>(std::clamp(100.0 * static_cast<double>(state_.receivedBytes) /
+                                         static_cast<double>(state_.totalBytes), 0.0, 100.0));
 }
 
 BeforeDownloadCallbackImpl::~BeforeDownloadCallbackImpl() {
   if (continued_) return;
-  if (auto process = BrowserProcess::Current()) process->GetDownloads().Cancel(guid_);
+  if (auto process = BrowserProcess::Current()) process->DownloadsEvents().Canceled(guid_);
 }
 
 void BeforeDownloadCallbackImpl::Continue(const CefString& download_path, bool /*show_dialog*/) {
   if (continued_.exchange(true)) return;
-  if (auto process = BrowserProcess::Current()) process->GetDownloads().Continue(guid_, download_path.ToString());
+  if (auto process = BrowserProcess::Current()) process->DownloadsEvents().Continued(guid_, download_path.ToString());
 }
 
 void DownloadItemCallbackImpl::Cancel() {
-  if (auto process = BrowserProcess::Current()) process->GetDownloads().Cancel(guid_);
+  if (auto process = BrowserProcess::Current()) process->DownloadsEvents().Canceled(guid_);
 }
 
 }  // namespace cefstandin

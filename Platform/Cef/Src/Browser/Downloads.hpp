@@ -35,19 +35,23 @@ class Downloads {
   explicit Downloads(std::string folder) : folder_(std::move(folder)) {}
 
   const std::string& Folder() const { return folder_; }
-  // Browser.downloadWillBegin / Browser.downloadProgress: the new state.
-  DownloadState Begin(int browserId, const Json::Value& params);
+  // Browser.downloadWillBegin / Browser.downloadProgress: the new state to
+  // report. A guid not of Chromium's shape begins nothing. A download that
+  // Chromium has saved stays in progress until the client has chosen its path.
+  std::optional<DownloadState> Begin(int browserId, const Json::Value& params);
   std::optional<DownloadState> Progress(const Json::Value& params);
-  // The client's answers (any thread).
-  void Continue(const std::string& guid, const std::string& windowsPath);
-  void Cancel(const std::string& guid);
+  // The client's answers (any thread): the state to report when the download
+  // is complete or cancelled now.
+  std::optional<DownloadState> Continue(const std::string& guid, const std::string& windowsPath);
+  std::optional<DownloadState> Cancel(const std::string& guid);
 
  private:
   struct Entry {
     DownloadState state;
-    bool continued = false, fileMoved = false;
+    bool continued = false, saved = false, fileMoved = false;  // saved: Chromium has it all
   };
-  // Moves a finished download's file to its path; mutex_ held.
+  // Saved and continued: complete, and its file moves to its path; mutex_ held.
+  void Finish(Entry& entry);
   void Deliver(Entry& entry);
 
   const std::string folder_;

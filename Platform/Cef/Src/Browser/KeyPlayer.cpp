@@ -7,6 +7,7 @@
 #include "Browser/BrowserProcess.hpp"
 #include "Browser/KeyDescription.hpp"
 #include "Common/Json.hpp"
+#include "Common/JsonRead.hpp"
 #include "include/cef_task.h"
 
 namespace cefstandin {
@@ -117,7 +118,7 @@ class StrokePlay {
     const auto response =
         process_.Cdp().Call("Input.dispatchKeyEvent", DispatchParams(stroke_, event), session_, deadline_.Left());
     if (!response || response->isMember("error")) {
-      *failure = response ? (*response)["error"]["message"].asString() : "timeout: the page did not take the key";
+      *failure = response ? Text(Member(*response, "error", "message")) : "timeout: the page did not take the key";
       return std::nullopt;
     }
     if (event.type == KEYEVENT_CHAR && keyDownHandled_) return true;

@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "Common/Json.hpp"
+#include "Common/JsonRead.hpp"
 
 namespace cefstandin {
 
@@ -35,11 +36,11 @@ void KeyReports::Clear() {
 
 void KeyReports::Add(const std::string& payload) {
   const auto parsed = ParseJson(payload);
-  if (!parsed || !parsed->isObject() || !(*parsed)["t"].isString()) return;
+  if (!parsed || !Member(*parsed, "t").isString()) return;
   Report report;
-  report.type = (*parsed)["t"].asString();
-  report.prevented = (*parsed)["p"].asBool();
-  report.focusLeftPage = (*parsed)["o"].asBool();
+  report.type = Text(Member(*parsed, "t"));
+  report.prevented = IsTrue(Member(*parsed, "p"));
+  report.focusLeftPage = IsTrue(Member(*parsed, "o"));
   {
     std::lock_guard lock(mutex_);
     if (reports_.size() == kMaxReports) reports_.pop_front();

@@ -18,7 +18,9 @@ const char* PageEvents::TitleWatcherScript() {
 
 void PageEvents::OnSessionEvent(CefRefPtr<BrowserImpl> browser, const std::string& method,
                                 const Json::Value& params) {
-  if (auto failure = browser->LoadErrors().OnEvent(method, params)) LoadFailed(browser, std::move(*failure));
+  auto failure = browser->LoadErrors().OnEvent(method, params);
+  const bool mainFrameFailed = failure && failure->frameId == browser->TargetId();
+  if (failure) LoadFailed(browser, std::move(*failure));
   if (process_.Requests().OnEvent(browser, method, params)) return;
   if (method == "Runtime.bindingCalled" && params["name"].asString() == kTitleBinding) {
     if (!browser->Closing()) TitleChanged(browser, params["payload"].asString());
@@ -42,6 +44,9 @@ void PageEvents::OnSessionEvent(CefRefPtr<BrowserImpl> browser, const std::strin
       browser->SetFrameContext(context["auxData"]["frameId"].asString(), context["id"].asInt());
   } else if (method == "Page.loadEventFired") {
     LoadEnded(browser);
+  } else if (method == "Page.frameStoppedLoading" && params["frameId"].asString() == browser->TargetId()) {
+    // Also a navigation that became no document (a download, an aborted load).
+    if (!mainFrameFailed) DocumentLoaded(browser);
   }
 }
 
@@ -53,8 +58,17 @@ void PageEvents::TitleChanged(CefRefPtr<BrowserImpl> browser, const std::string&
   });
 }
 
+// Script from outside (the "eval" service) may run in the main frame's
+// document now: not in the blank start-up page, and not in Chromium's error
+// page before the client has heard of the failure (and maybe replaced it).
+void PageEvents::DocumentLoaded(CefRefPtr<BrowserImpl> browser) {
+  if (PageTargets::IsStartPage(browser->GetMainFrame()->GetURL().ToString())) return;
+  if (browser->LoadErrors().ErrorPageLoading(browser->TargetId())) return;
+  browser->SetDocumentLoaded(true);
+}
+
 void PageEvents::LoadEnded(CefRefPtr<BrowserImpl> browser) {
-  if (!PageTargets::IsStartPage(browser->GetMainFrame()->GetURL().ToString())) browser->SetDocumentLoaded(true);
+  DocumentLoaded(browser);
   process_.PostUi([browser] {
     auto client = browser->GetClient();
     if (auto load = client ? client->GetLoadHandler() : nullptr) load->OnLoadEnd(browser, browser->GetMainFrame(), 200);
@@ -63,12 +77,16 @@ void PageEvents::LoadEnded(CefRefPtr<BrowserImpl> browser) {
 
 void PageEvents::LoadFailed(CefRefPtr<BrowserImpl> browser, LoadFailure failure) {
   Log("load failed in browser " + std::to_string(browser->GetIdentifier()) + ": " + failure.errorName);
-  process_.PostUi([browser, failure] {
+  const bool mainFrame = failure.frameId == browser->TargetId();
+  const int generation = browser->DocumentGeneration();
+  process_.PostUi([browser, failure, mainFrame, generation] {
     auto client = browser->GetClient();
     auto load = client ? client->GetLoadHandler() : nullptr;
-    if (!load || browser->Closing()) return;
     auto frame = browser->FrameById(failure.frameId);
-    if (frame) load->OnLoadError(browser, frame, failure.code, failure.errorName, failure.url);
+    if (load && frame && !browser->Closing())
+      load->OnLoadError(browser, frame, failure.code, failure.errorName, failure.url);
+    // Chromium's error page stays unless the client loaded something else.
+    if (mainFrame && browser->DocumentGeneration() == generation) browser->SetDocumentLoaded(true);
   });
 }
 

@@ -33,6 +33,7 @@ class PageEvents {
 
  private:
   void LoadFailed(CefRefPtr<BrowserImpl> browser, LoadFailure failure);
+  void DocumentLoaded(CefRefPtr<BrowserImpl> browser);
   void LoadEnded(CefRefPtr<BrowserImpl> browser);
 
   BrowserProcess& process_;  // owns this

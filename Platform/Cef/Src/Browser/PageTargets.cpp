@@ -5,6 +5,7 @@
 
 #include "Browser/BrowserProcess.hpp"
 #include "Common/Json.hpp"
+#include "Common/JsonRead.hpp"
 #include "Common/Log.hpp"
 #include "Win32Stub.hpp"
 
@@ -49,12 +50,12 @@ CefRefPtr<BrowserImpl> PageTargets::CreateBrowser(const CefWindowInfo& windowInf
   process_.Cdp().Send("Target.createTarget", params, "", [self, browser](const Json::Value& response) {
     auto process = self.lock();
     if (!process) return;
-    const std::string target = response["result"]["targetId"].asString();
+    const std::string target = Text(Member(response, "result", "targetId"));
     if (!target.empty()) {
       if (browser->TargetId().empty()) browser->SetTarget(target);
       return;
     }
-    Log("page creation failed: " + WriteJson(response["error"]));
+    Log("page creation failed: " + WriteJson(Member(response, "error")));
     process->PostUi([process, browser] { process->Targets().FinishClose(browser); });
   });
   Log("browser " + std::to_string(id) + " created");
@@ -95,6 +96,7 @@ void PageTargets::FinishClose(CefRefPtr<BrowserImpl> browser, bool notify) {
   browser->SetSession("");
   browser->SetReady(false);
   process_.Renderer().Detach(id);
+  process_.Requests().Forget(id);
   // As in CEF, the browser's window is gone when OnBeforeClose comes.
   process_.Windows().Forget(id);
   if (browser->HasWindow() && browser->GetWindowHandle()) {
@@ -131,6 +133,8 @@ void PageTargets::Load(CefRefPtr<BrowserImpl> browser, PendingLoad load) {
 void PageTargets::StartPendingLoad(CefRefPtr<BrowserImpl> browser) {
   const PendingLoad load = browser->TakePendingLoad();
   const std::string session = browser->SessionId();
+  // Script from outside (the "eval" service) waits for the new document.
+  if (load.kind != PendingLoad::None) browser->SetDocumentLoaded(false);
   if (load.kind == PendingLoad::Navigate) {
     Json::Value params(Json::objectValue);
     params["url"] = load.url;

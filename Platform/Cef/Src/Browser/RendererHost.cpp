@@ -6,7 +6,6 @@
 #include "Browser/BrowserProcess.hpp"
 #include "Common/CommandLineImpl.hpp"
 #include "Common/Log.hpp"
-#include "Common/ProcessMessageImpl.hpp"
 
 namespace cefstandin {
 namespace {
@@ -32,7 +31,7 @@ bool RendererHost::Ensure() {
   std::weak_ptr<BrowserProcess> self = process_.weak_from_this();
   const bool started = link->Start(
       executable_, commandLine->SwitchArgs(), &process_.Cdp(),
-      [self](const Json::Value& control) {
+      [self](const RendererFrame& control) {
         if (auto p = self.lock()) p->Renderer().OnControl(control);
       },
       [self](int status) {
@@ -115,12 +114,12 @@ bool RendererHost::SendScriptControl(Json::Value control) {
   return link_ && link_->Alive() && link_->SendControl(control);
 }
 
-void RendererHost::RelayResponse(long long id, const std::string& raw) {
+void RendererHost::RelayResponse(long long id, std::string_view raw) {
   std::lock_guard lock(mutex_);
   if (link_ && link_->TakeResponse(id)) link_->SendCdp(raw);
 }
 
-void RendererHost::RelayEvent(const std::string& raw) {
+void RendererHost::RelayEvent(std::string_view raw) {
   std::lock_guard lock(mutex_);
   if (link_) link_->SendCdp(raw);
 }
@@ -137,36 +136,34 @@ void RendererHost::Clear() {
   deadLinks_.clear();
 }
 
-void RendererHost::OnControl(const Json::Value& control) {
-  const std::string type = control["t"].asString();
-  auto browser = process_.Browsers().ById(control["b"].asInt());
-  if (!browser) return;
-  if (type == "ready") {
+void RendererHost::OnControl(const RendererFrame& control) {
+  auto browser = process_.Browsers().ById(control.browserId);
+  if (!browser) return;  // closed meanwhile
+  if (control.kind == RendererFrame::Ready) {
     browser->SetReady(true);
     browser->ApplyViewport();
     process_.Targets().StartPendingLoad(browser);
-  } else if (type == "scriptResult") {
+  } else if (control.kind == RendererFrame::ScriptResult) {
     std::lock_guard lock(scriptsMutex_);
-    if (auto it = scriptAnswers_.find(control["n"].asInt64()); it != scriptAnswers_.end() && control["r"].isObject()) {
-      it->second = control["r"];
+    if (auto it = scriptAnswers_.find(control.scriptNumber); it != scriptAnswers_.end()) {
+      it->second = control.scriptResult;
       scriptAnswered_.notify_all();
     }
-  } else if (type == "pm") {
-    auto message = DecodeProcessMessage(control["m"]);
-    process_.PostUi([browser, message] {
+  } else if (control.kind == RendererFrame::ProcessMessage) {
+    process_.PostUi([browser, message = control.message] {
       if (auto client = browser->GetClient()) client->OnProcessMessageReceived(browser, PID_RENDERER, message);
     });
   }
 }
 
 void RendererHost::OnExit(int waitStatus) {
+  const cef_termination_status_t status = TerminationStatus(waitStatus);
   {
     std::lock_guard lock(scriptsMutex_);
     for (auto& [n, answer] : scriptAnswers_)
       if (answer.isNull()) answer["error"]["message"] = "the render process has ended";
     scriptAnswered_.notify_all();
   }
-  const cef_termination_status_t status = TerminationStatus(waitStatus);
   std::vector<CefRefPtr<BrowserImpl>> served;
   for (auto& browser : process_.Browsers().All()) {
     const std::string session = browser->SessionId();

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Browser/BrowserImpl.hpp"
@@ -48,8 +49,8 @@ class RendererHost {
                                        int timeoutMs);
   // Chromium's response to a command of the render process (only the process
   // that sent it gets it), and a session event for it.
-  void RelayResponse(long long id, const std::string& raw);
-  void RelayEvent(const std::string& raw);
+  void RelayResponse(long long id, std::string_view raw);
+  void RelayEvent(std::string_view raw);
 
   // Shutdown: stops the render processes, then drops them.
   void Stop();
@@ -57,7 +58,7 @@ class RendererHost {
 
  private:
   // The link's reader thread.
-  void OnControl(const Json::Value& control);
+  void OnControl(const RendererFrame& control);
   void OnExit(int waitStatus);
   bool SendScriptControl(Json::Value control);
 

@@ -14,7 +14,7 @@ namespace cefstandin {
 
 namespace {
 constexpr int kChildSocketFd = 3;
-}
+}  // namespace
 
 bool RendererLink::Start(const std::string& executable, const std::vector<std::string>& extraArgs, CdpClient* cdp,
                          ControlFn onControl, ExitFn onExit) {
@@ -45,45 +45,78 @@ bool RendererLink::Start(const std::string& executable, const std::vector<std::s
   return true;
 }
 
-bool RendererLink::Send(char kind, const std::string& payload) {
-  std::string frame;
-  frame.reserve(payload.size() + 1);
-  frame.push_back(kind);
-  frame += payload;
+bool RendererLink::Send(char kind, std::string_view payload) {
   std::lock_guard lock(writeMutex_);
   if (!alive_ || socket_ < 0) return false;
-  return WriteFrame(socket_, frame);
+  return WriteFrame(socket_, kind, payload);
 }
 
-bool RendererLink::SendCdp(const std::string& raw) { return Send(kCdpFrame, raw); }
+bool RendererLink::SendCdp(std::string_view raw) { return Send(kCdpFrame, raw); }
 
 bool RendererLink::TakeResponse(long long id) {
   std::lock_guard lock(pendingMutex_);
   return pending_.erase(id) > 0;
 }
-bool RendererLink::SendControl(const Json::Value& control) { return Send(kControlFrame, WriteJson(control)); }
+
+bool RendererLink::SendControl(const Json::Value& control) {
+  std::lock_guard lock(writeMutex_);
+  if (!alive_ || socket_ < 0) return false;
+  return WriteFrame(socket_, kControlFrame, writer_.Write(control));
+}
+
+bool RendererLink::HandleFrame(std::string_view frame, JsonReader& json) {
+  RendererFrame read = ReadRendererFrame(frame, json);
+  switch (read.kind) {
+    case RendererFrame::Malformed:
+      Log("the render process sent " + read.problem + "; it is ended as a crashed one would be");
+      return false;
+    case RendererFrame::Command: {
+      std::lock_guard lock(pendingMutex_);
+      if (pending_.size() >= kMaxPendingCommands) {
+        Log("the render process has too many commands waiting; it is ended as a crashed one would be");
+        return false;
+      }
+      pending_.insert(read.commandId);
+    }
+      cdp_->SendRaw(frame.substr(1));
+      return true;
+    case RendererFrame::Ready:
+    case RendererFrame::ProcessMessage:
+    case RendererFrame::ScriptResult:
+      if (onControl_) onControl_(read);
+      return true;
+  }
+  return false;
+}
 
 void RendererLink::ReadLoop() {
-  FrameReader reader(socket_);
+  FrameReader reader(socket_, kMaxFrame);
+  JsonReader json;
   std::string frame;
-  while (reader.Read(frame, -1, wakePipe_[0]) == FrameReader::Result::Frame) {
-    if (frame.empty()) continue;
-    if (frame[0] == kCdpFrame) {
-      if (auto command = ParseJson(std::string_view(frame).substr(1)); command && command->isMember("id")) {
-        std::lock_guard lock(pendingMutex_);
-        pending_.insert((*command)["id"].asInt64());
-      }
-      cdp_->SendRaw(frame.substr(1));
-    } else if (frame[0] == kControlFrame) {
-      if (auto control = ParseJson(std::string_view(frame).substr(1)); control && onControl_) onControl_(*control);
+  bool misbehaved = false;
+  for (;;) {
+    const auto result = reader.Read(frame, -1, wakePipe_[0]);
+    if (result == FrameReader::Result::TooLong) {
+      Log("the render process sent a frame longer than " + std::to_string(kMaxFrame) +
+          " bytes; it is ended as a crashed one would be");
+      misbehaved = true;
+      break;
     }
+    if (result != FrameReader::Result::Frame) break;
+    try {
+      misbehaved = !HandleFrame(frame, json);
+    } catch (const std::exception& e) {
+      Log(std::string("the render process's frame could not be handled (") + e.what() + ")");
+      misbehaved = true;
+    }
+    if (misbehaved) break;
   }
   alive_ = false;
   if (stopping_) return;
   int status = 0;
   {
     std::lock_guard lock(processMutex_);
-    if (!process_.WaitExit(2000)) process_.Kill();
+    if (misbehaved || !process_.WaitExit(2000)) process_.Kill();
     status = process_.ExitStatus();
   }
   Log("render process ended, status " + std::to_string(status));

@@ -8,21 +8,27 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
 #include "Browser/ChildProcess.hpp"
+#include "Browser/RendererFrames.hpp"
+#include "Common/Json.hpp"
 
 namespace cefstandin {
 
 class CdpClient;
 
 // The browser process's end of one render process: starts it with its socket,
-// relays its CDP commands to Chromium and hands its control messages on.
-// Send* may be called from any thread; callbacks run on the link's reader thread.
+// relays its CDP commands to Chromium and hands its control messages on. A
+// render process that sends a malformed frame is killed (and so reported as
+// gone). Send* may be called from any thread; callbacks run on the link's
+// reader thread.
 class RendererLink {
  public:
-  using ControlFn = std::function<void(const Json::Value& control)>;
+  // A control message (not a command).
+  using ControlFn = std::function<void(const RendererFrame& control)>;
   // The render process has gone (waitStatus as from waitpid), not by Stop().
   using ExitFn = std::function<void(int waitStatus)>;
 
@@ -33,7 +39,7 @@ class RendererLink {
 
   bool Start(const std::string& executable, const std::vector<std::string>& extraArgs, CdpClient* cdp,
              ControlFn onControl, ExitFn onExit);
-  bool SendCdp(const std::string& raw);
+  bool SendCdp(std::string_view raw);
   // True (once) when `id` is a command of this render process awaiting its
   // response: responses go only to the process that sent the command.
   bool TakeResponse(long long id);
@@ -45,14 +51,22 @@ class RendererLink {
   void Stop(int graceMs);
 
  private:
-  bool Send(char kind, const std::string& payload);
+  static constexpr size_t kMaxFrame = 256u << 20;
+  // Commands passed on whose answers have not come yet (a render process waits
+  // for a handful).
+  static constexpr size_t kMaxPendingCommands = 65536;
+
+  bool Send(char kind, std::string_view payload);
   void ReadLoop();
+  // False when the frame is malformed (the render process is then killed).
+  bool HandleFrame(std::string_view frame, JsonReader& json);
 
   ChildProcess process_;  // waited for by the reader thread (exit) or Stop
   std::mutex processMutex_;
   int socket_ = -1;
   int wakePipe_[2] = {-1, -1};
   std::mutex writeMutex_;
+  JsonWriter writer_;  // used under writeMutex_
   std::thread reader_;
   CdpClient* cdp_ = nullptr;  // not owned; outlives the link
   ControlFn onControl_;

@@ -1,7 +1,10 @@
 #include "Browser/RequestInterception.hpp"
 
+#include <optional>
+
 #include "Browser/AuthChallenge.hpp"
 #include "Browser/BrowserProcess.hpp"
+#include "Common/Base64.hpp"
 #include "Common/Log.hpp"
 
 namespace cefstandin {
@@ -13,12 +16,27 @@ void RequestInterception::Enable(const std::string& sessionId) {
   process_.Cdp().Send("Fetch.enable", fetch, sessionId);
 }
 
+namespace {
+
+std::string WithoutFragment(const std::string& url) { return url.substr(0, url.find('#')); }
+
+}  // namespace
+
+void RequestInterception::ServeDocument(int browserId, const std::string& frameId, const std::string& url,
+                                        std::string html) {
+  std::lock_guard lock(mutex_);
+  documents_[{browserId, frameId}] = {WithoutFragment(url), std::move(html)};
+}
+
+void RequestInterception::Forget(int browserId) {
+  std::lock_guard lock(mutex_);
+  std::erase_if(documents_, [&](const auto& entry) { return entry.first.first == browserId; });
+}
+
 bool RequestInterception::OnEvent(CefRefPtr<BrowserImpl> browser, const std::string& method,
                                   const Json::Value& params) {
   if (method == "Fetch.requestPaused") {
-    Json::Value go(Json::objectValue);
-    go["requestId"] = params["requestId"];
-    process_.Cdp().Send("Fetch.continueRequest", go, browser->SessionId());
+    RequestPaused(browser, params);
     return true;
   }
   if (method == "Fetch.authRequired") {
@@ -26,6 +44,30 @@ bool RequestInterception::OnEvent(CefRefPtr<BrowserImpl> browser, const std::str
     return true;
   }
   return false;
+}
+
+void RequestInterception::RequestPaused(CefRefPtr<BrowserImpl> browser, const Json::Value& params) {
+  std::optional<Document> document;
+  if (params["resourceType"].asString() == "Document") {
+    std::lock_guard lock(mutex_);
+    auto it = documents_.find({browser->GetIdentifier(), params["frameId"].asString()});
+    if (it != documents_.end() && it->second.url == WithoutFragment(params["request"]["url"].asString())) {
+      document = std::move(it->second);
+      documents_.erase(it);
+    }
+  }
+  Json::Value answer(Json::objectValue);
+  answer["requestId"] = params["requestId"];
+  if (!document) {
+    process_.Cdp().Send("Fetch.continueRequest", answer, browser->SessionId());
+    return;
+  }
+  answer["responseCode"] = 200;
+  Json::Value& header = answer["responseHeaders"][0];
+  header["name"] = "Content-Type";
+  header["value"] = "text/html; charset=utf-8";
+  answer["body"] = Base64Encode(document->html);
+  process_.Cdp().Send("Fetch.fulfillRequest", answer, browser->SessionId());
 }
 
 // The client's request handler answers on the UI thread (now or later);

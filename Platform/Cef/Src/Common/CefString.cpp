@@ -1,11 +1,16 @@
 // cef_string_t functions and CefString.
 #include <cstring>
+#include <string_view>
 
 #include "Utf.hpp"
 #include "include/internal/cef_string.h"
 
 namespace {
 void FreeOwnedBuffer(char16* buffer) { delete[] buffer; }
+
+std::wstring_view View(const cef_string_utf16_t* s) {
+  return s && s->str ? std::wstring_view(s->str, s->length) : std::wstring_view();
+}
 }  // namespace
 
 extern "C" int cef_string_utf16_set(const char16* src, size_t src_len, cef_string_utf16_t* output, int copy) {
@@ -33,9 +38,7 @@ extern "C" void cef_string_utf16_clear(cef_string_utf16_t* str) {
 }
 
 extern "C" int cef_string_utf16_cmp(const cef_string_utf16_t* a, const cef_string_utf16_t* b) {
-  const std::u16string_view va(a && a->str ? a->str : u"", a && a->str ? a->length : 0);
-  const std::u16string_view vb(b && b->str ? b->str : u"", b && b->str ? b->length : 0);
-  return va.compare(vb);
+  return View(a).compare(View(b));
 }
 
 CefString::CefString(const CefString& other) : str_(&own_) { FromString(other.c_str(), other.length(), true); }
@@ -47,16 +50,11 @@ CefString::CefString(CefString&& other) noexcept : str_(&own_) {
     cef_string_set(other.c_str(), other.length(), &own_, 1);
   }
 }
-CefString::CefString(const cef_string_t* src) : str_(&own_) {
-  if (src) FromString(src->str, src->length, true);
-}
-CefString::CefString(const char* utf8) : str_(&own_) { FromString(std::string(utf8 ? utf8 : "")); }
 CefString::CefString(const std::string& utf8) : str_(&own_) { FromString(utf8); }
-CefString::CefString(const char16* utf16) : str_(&own_) { FromString16(std::u16string(utf16 ? utf16 : u"")); }
-CefString::CefString(const std::u16string& utf16) : str_(&own_) { FromString16(utf16); }
-CefString::CefString(const wchar_t* wide) : str_(&own_) { FromWString(std::wstring(wide ? wide : L"")); }
+CefString::CefString(const char* utf8) : str_(&own_) { FromString(std::string(utf8 ? utf8 : "")); }
 CefString::CefString(const std::wstring& wide) : str_(&own_) { FromWString(wide); }
-CefString::CefString(const char16* utf16, size_t length, bool copy) : str_(&own_) { FromString(utf16, length, copy); }
+CefString::CefString(const wchar_t* wide) : str_(&own_) { FromWString(std::wstring(wide ? wide : L"")); }
+CefString::CefString(const char_type* utf16, size_t length, bool copy) : str_(&own_) { FromString(utf16, length, copy); }
 CefString::~CefString() { cef_string_clear(&own_); }
 
 CefString& CefString::operator=(const CefString& other) {
@@ -77,16 +75,14 @@ void CefString::swap(CefString& other) {
   other = tmp;
 }
 
-std::string CefString::ToString() const { return cefstandin::Utf16ToUtf8(ToString16()); }
-std::wstring CefString::ToWString() const { return cefstandin::Utf16ToWide(ToString16()); }
-std::u16string CefString::ToString16() const {
-  return str_->str ? std::u16string(str_->str, str_->length) : std::u16string();
-}
-
-bool CefString::FromASCII(const char* ascii) { return FromString(std::string(ascii ? ascii : "")); }
-bool CefString::FromString(const std::string& utf8) { return FromString16(cefstandin::Utf8ToUtf16(utf8)); }
-bool CefString::FromWString(const std::wstring& wide) { return FromString16(cefstandin::WideToUtf16(wide)); }
-bool CefString::FromString16(const std::u16string& utf16) { return FromString(utf16.data(), utf16.size(), true); }
-bool CefString::FromString(const char16* utf16, size_t length, bool copy) {
+bool CefString::FromString(const char_type* utf16, size_t length, bool copy) {
   return cef_string_set(utf16, length, str_, copy ? 1 : 0) != 0;
 }
+bool CefString::FromASCII(const char* ascii) { return FromString(std::string(ascii ? ascii : "")); }
+std::string CefString::ToString() const { return cefstandin::String16ToUtf8(View(str_)); }
+bool CefString::FromString(const std::string& utf8) { return FromString16(cefstandin::Utf8ToString16(utf8)); }
+// Wide strings are UTF-16, as on Windows.
+std::wstring CefString::ToWString() const { return ToString16(); }
+bool CefString::FromWString(const std::wstring& wide) { return FromString16(cefstandin::WideToString16(wide)); }
+base::string16 CefString::ToString16() const { return base::string16(View(str_)); }
+bool CefString::FromString16(const base::string16& utf16) { return FromString(utf16.data(), utf16.size(), true); }

@@ -29,8 +29,10 @@ class ProcessMessageImpl : public CefProcessMessage {
 };
 
 // Wire form between the processes: {"n": name, "a": [[tag, value], ...]} with
-// tags "n" null, "b" bool, "i" int, "d" double, "s" string (UTF-8).
+// tags "n" null, "b" bool, "i" int, "d" double (NaN and infinities as the
+// strings "NaN", "Infinity", "-Infinity"), "s" string (UTF-8).
 Json::Value EncodeProcessMessage(CefProcessMessage& message);
+// A received message: read-only, as in CEF; null when the wire form is malformed.
 CefRefPtr<CefProcessMessage> DecodeProcessMessage(const Json::Value& wire);
 
 }  // namespace cefstandin

@@ -5,15 +5,20 @@ namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
 
-void AppendUtf16(std::u16string& out, char32_t cp) {
+bool IsSurrogate(char32_t cp) { return cp >= 0xD800 && cp <= 0xDFFF; }
+
+template <class Unit>
+void AppendUtf16(std::basic_string<Unit>& out, char32_t cp) {
   if (cp >= 0x10000) {
     cp -= 0x10000;
-    out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-    out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+    out.push_back(static_cast<Unit>(0xD800 + (cp >> 10)));
+    out.push_back(static_cast<Unit>(0xDC00 + (cp & 0x3FF)));
   } else {
-    out.push_back(static_cast<char16_t>(cp));
+    out.push_back(static_cast<Unit>(cp));
   }
 }
+
+}  // namespace
 
 void AppendUtf8(std::string& out, char32_t cp) {
   if (cp < 0x80) {
@@ -33,6 +38,8 @@ void AppendUtf8(std::string& out, char32_t cp) {
   }
 }
 
+namespace {
+
 // Decodes one code point at utf8[i], advancing i; invalid sequences give U+FFFD.
 char32_t DecodeUtf8(std::string_view utf8, size_t& i) {
   const unsigned char lead = static_cast<unsigned char>(utf8[i++]);
@@ -45,47 +52,56 @@ char32_t DecodeUtf8(std::string_view utf8, size_t& i) {
     cp = (cp << 6) | (static_cast<unsigned char>(utf8[i++]) & 0x3F);
   }
   static constexpr char32_t kMin[] = {0, 0x80, 0x800, 0x10000};
-  if (cp < kMin[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return kReplacement;
+  if (cp < kMin[extra] || cp > 0x10FFFF || IsSurrogate(cp)) return kReplacement;
   return cp;
 }
 
-}  // namespace
+// Decodes one code point at units[i], advancing i: a surrogate pair, a single
+// unit, or a unit above U+FFFF taken as a code point; unpaired surrogates and
+// values beyond Unicode give U+FFFD.
+template <class Unit>
+char32_t DecodeUtf16(std::basic_string_view<Unit> units, size_t& i) {
+  const char32_t cp = static_cast<char32_t>(units[i++]);
+  if (cp >= 0xD800 && cp <= 0xDBFF && i < units.size()) {
+    const char32_t low = static_cast<char32_t>(units[i]);
+    if (low >= 0xDC00 && low <= 0xDFFF) {
+      ++i;
+      return 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+    }
+  }
+  return IsSurrogate(cp) || cp > 0x10FFFF ? kReplacement : cp;
+}
 
-std::u16string Utf8ToUtf16(std::string_view utf8) {
-  std::u16string out;
+template <class Unit>
+std::basic_string<Unit> FromUtf8(std::string_view utf8) {
+  std::basic_string<Unit> out;
   out.reserve(utf8.size());
   for (size_t i = 0; i < utf8.size();) AppendUtf16(out, DecodeUtf8(utf8, i));
   return out;
 }
 
-std::string Utf16ToUtf8(std::u16string_view utf16) {
+template <class Unit>
+std::string ToUtf8(std::basic_string_view<Unit> units) {
   std::string out;
-  out.reserve(utf16.size());
-  for (size_t i = 0; i < utf16.size(); ++i) {
-    char32_t cp = utf16[i];
-    if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < utf16.size() && utf16[i + 1] >= 0xDC00 && utf16[i + 1] <= 0xDFFF) {
-      cp = 0x10000 + ((cp - 0xD800) << 10) + (utf16[++i] - 0xDC00);
-    } else if (cp >= 0xD800 && cp <= 0xDFFF) {
-      cp = kReplacement;
-    }
-    AppendUtf8(out, cp);
-  }
+  out.reserve(units.size());
+  for (size_t i = 0; i < units.size();) AppendUtf8(out, DecodeUtf16(units, i));
   return out;
 }
 
-std::u16string WideToUtf16(std::wstring_view wide) {
-  std::u16string out;
-  for (wchar_t c : wide) {
-    const char32_t cp = static_cast<char32_t>(c);
-    AppendUtf16(out, cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF) ? kReplacement : cp);
-  }
-  return out;
-}
+}  // namespace
 
-std::wstring Utf16ToWide(std::u16string_view utf16) {
-  const std::string utf8 = Utf16ToUtf8(utf16);
+std::u16string Utf8ToUtf16(std::string_view utf8) { return FromUtf8<char16_t>(utf8); }
+std::string Utf16ToUtf8(std::u16string_view utf16) { return ToUtf8(utf16); }
+std::wstring Utf8ToString16(std::string_view utf8) { return FromUtf8<wchar_t>(utf8); }
+std::string String16ToUtf8(std::wstring_view utf16) { return ToUtf8(utf16); }
+
+std::wstring WideToString16(std::wstring_view wide) {
   std::wstring out;
-  for (size_t i = 0; i < utf8.size();) out.push_back(static_cast<wchar_t>(DecodeUtf8(utf8, i)));
+  out.reserve(wide.size());
+  for (wchar_t unit : wide) {
+    const char32_t cp = static_cast<char32_t>(unit);
+    AppendUtf16(out, cp > 0x10FFFF ? kReplacement : cp);
+  }
   return out;
 }
 

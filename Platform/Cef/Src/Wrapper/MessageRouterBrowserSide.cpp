@@ -1,5 +1,6 @@
 // CEF's message router, browser side. Wire form of the messages:
-//   render -> browser "cefQueryMsg":       [contextId, requestId, persistent, request]
+//   render -> browser "cefQueryMsg":       [frame id low 32 bits, high 32 bits, is main frame, contextId,
+//                                           requestId, request, persistent]
 //   render -> browser "cefQueryCancelMsg": [contextId, requestId]
 //   browser -> render "cefQueryMsg":       [contextId, requestId, success, response or error text, error code]
 #include <map>
@@ -73,7 +74,8 @@ class RouterBrowserSide : public CefMessageRouterBrowserSide {
     const std::string name = message->GetName();
     auto args = message->GetArgumentList();
     if (name == queryMessage_) {
-      Query(browser, args->GetInt(0), args->GetInt(1), args->GetBool(2), args->GetString(3));
+      const QueryFrame frame{FrameId(args->GetInt(0), args->GetInt(1)), args->GetBool(2)};
+      Query(browser, frame, args->GetInt(3), args->GetInt(4), args->GetBool(6), args->GetString(5));
       return true;
     }
     if (name == cancelMessage_) {
@@ -104,22 +106,39 @@ class RouterBrowserSide : public CefMessageRouterBrowserSide {
   }
 
  private:
+  // The frame a query came from.
+  struct QueryFrame {
+    int64 id;
+    bool isMain;
+  };
+
+  static int64 FrameId(int low, int high) {
+    return static_cast<int64>((static_cast<uint64>(static_cast<uint32>(high)) << 32) | static_cast<uint32>(low));
+  }
+
+  static CefRefPtr<CefFrame> FrameOf(CefRefPtr<CefBrowser> browser, const QueryFrame& frame) {
+    return frame.isMain ? browser->GetMainFrame() : browser->GetFrame(frame.id);
+  }
+
   struct Pending {
     CefRefPtr<CefBrowser> browser;
+    QueryFrame frame;
     int contextId, requestId;
     bool persistent;
     Handler* handler;
     CefRefPtr<QueryCallback> callback;
   };
 
-  void Query(CefRefPtr<CefBrowser> browser, int contextId, int requestId, bool persistent, const CefString& request) {
+  void Query(CefRefPtr<CefBrowser> browser, QueryFrame queryFrame, int contextId, int requestId, bool persistent,
+             const CefString& request) {
     const int64 queryId = nextQueryId_++;
     CefRefPtr<QueryCallback> callback = new QueryCallback(this, queryId);
-    pending_[queryId] = {browser, contextId, requestId, persistent, nullptr, callback};
+    pending_[queryId] = {browser, queryFrame, contextId, requestId, persistent, nullptr, callback};
+    const CefRefPtr<CefFrame> frame = FrameOf(browser, queryFrame);
     const std::vector<Handler*> handlers = handlers_;
     for (auto* handler : handlers) {
       if (auto it = pending_.find(queryId); it != pending_.end()) it->second.handler = handler;
-      if (handler->OnQuery(browser, browser->GetMainFrame(), queryId, request, persistent, callback.get())) return;
+      if (handler->OnQuery(browser, frame, queryId, request, persistent, callback.get())) return;
     }
     if (pending_.count(queryId)) Answer(queryId, false, "Unhandled", -1);
   }
@@ -132,7 +151,7 @@ class RouterBrowserSide : public CefMessageRouterBrowserSide {
     if (notifyPage) Answer(queryId, false, "Canceled", -1);
     pending_.erase(queryId);
     q.callback->Detach();
-    if (canceled && q.handler) q.handler->OnQueryCanceled(q.browser, q.browser->GetMainFrame(), queryId);
+    if (canceled && q.handler) q.handler->OnQueryCanceled(q.browser, FrameOf(q.browser, q.frame), queryId);
   }
 
   void Cancel(CefRefPtr<CefBrowser> browser, Handler* handler, bool notifyPage) {

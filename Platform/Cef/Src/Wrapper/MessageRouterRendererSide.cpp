@@ -109,10 +109,16 @@ class RouterRendererSide : public CefMessageRouterRendererSide {
     pending_[{contextId, requestId}] = q;
     auto message = CefProcessMessage::Create(queryMessage_);
     auto args = message->GetArgumentList();
-    args->SetInt(0, contextId);
-    args->SetInt(1, requestId);
-    args->SetBool(2, q.persistent);
-    args->SetString(3, request->GetStringValue());
+    // The frame that asks, so that the browser side hands it to OnQuery.
+    auto frame = context->GetFrame();
+    const int64 frameId = frame ? frame->GetIdentifier() : 0;
+    args->SetInt(0, static_cast<int>(static_cast<uint64>(frameId) & 0xFFFFFFFFu));
+    args->SetInt(1, static_cast<int>(static_cast<uint64>(frameId) >> 32));
+    args->SetBool(2, !frame || frame->IsMain());
+    args->SetInt(3, contextId);
+    args->SetInt(4, requestId);
+    args->SetString(5, request->GetStringValue());
+    args->SetBool(6, q.persistent);
     q.browser->SendProcessMessage(PID_BROWSER, message);
     retval = CefV8Value::CreateInt(requestId);
     return true;

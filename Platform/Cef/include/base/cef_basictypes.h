@@ -9,6 +9,7 @@ typedef std::int32_t int32;
 typedef std::uint32_t uint32;
 typedef std::int64_t int64;
 typedef std::uint64_t uint64;
-typedef char16_t char16;
+// CEF's UTF-16 code unit: wchar_t, as CEF builds it on Windows.
+typedef wchar_t char16;
 
 #endif

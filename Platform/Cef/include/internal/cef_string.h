@@ -1,4 +1,7 @@
-// CEF strings: UTF-16 (char16_t), as CEF builds them on Windows.
+// CEF strings: UTF-16, as CEF builds them on Windows (char16 and base::string16
+// are wchar_t and std::wstring there; here too, each wchar_t holding one UTF-16
+// code unit). What CEF 3.3578 does not declare for Windows (conversions from and
+// to std::u16string or char16_t) is not declared here either.
 //
 // cef_string_t is the C structure that settings records embed; CefString either
 // owns its own structure or writes through to one it was attached to, which is
@@ -7,10 +10,10 @@
 #define CEF_INCLUDE_INTERNAL_CEF_STRING_H_
 
 #include <cstddef>
-#include <ostream>
 #include <string>
 
 #include "include/base/cef_basictypes.h"
+#include "include/base/cef_string16.h"
 
 extern "C" {
 typedef struct _cef_string_utf16_t {
@@ -41,30 +44,27 @@ class CefString {
   CefString() noexcept : str_(&own_) {}
   CefString(const CefString& other);
   CefString(CefString&& other) noexcept;
+  CefString(const std::string& utf8);
+  CefString(const char* utf8);
+  // Wide text is UTF-16 (a unit above U+FFFF, as a 32-bit wchar_t literal may
+  // hold, is taken as that code point).
+  CefString(const std::wstring& wide);
+  CefString(const wchar_t* wide);
+  CefString(const char_type* utf16, size_t length, bool copy);
   // Attaches to an existing structure without taking ownership; reads and
   // writes go to it. The structure must outlive this object.
-  CefString(cef_string_t* attached) noexcept : str_(attached ? attached : &own_) {}
-  // Copies the structure's text.
-  CefString(const cef_string_t* src);
-  CefString(const char* utf8);
-  CefString(const std::string& utf8);
-  CefString(const char16* utf16);
-  CefString(const std::u16string& utf16);
-  CefString(const wchar_t* wide);
-  CefString(const std::wstring& wide);
-  CefString(const char16* utf16, size_t length, bool copy);
+  CefString(const cef_string_t* attached) noexcept
+      : str_(attached ? const_cast<cef_string_t*>(attached) : &own_) {}
   ~CefString();
 
   CefString& operator=(const CefString& other);
   CefString& operator=(CefString&& other) noexcept;
-  CefString& operator=(const char* utf8) { FromString(std::string(utf8 ? utf8 : "")); return *this; }
   CefString& operator=(const std::string& utf8) { FromString(utf8); return *this; }
-  CefString& operator=(const char16* utf16) { FromString16(std::u16string(utf16 ? utf16 : u"")); return *this; }
-  CefString& operator=(const std::u16string& utf16) { FromString16(utf16); return *this; }
-  CefString& operator=(const wchar_t* wide) { FromWString(std::wstring(wide ? wide : L"")); return *this; }
+  CefString& operator=(const char* utf8) { FromString(std::string(utf8 ? utf8 : "")); return *this; }
   CefString& operator=(const std::wstring& wide) { FromWString(wide); return *this; }
+  CefString& operator=(const wchar_t* wide) { FromWString(std::wstring(wide ? wide : L"")); return *this; }
 
-  const char16* c_str() const { return str_->str; }
+  const char_type* c_str() const { return str_->str; }
   size_t length() const { return str_->length; }
   size_t size() const { return str_->length; }
   bool empty() const { return str_->length == 0; }
@@ -76,27 +76,29 @@ class CefString {
   const cef_string_t* GetStruct() const { return str_; }
   cef_string_t* GetWritableStruct() { return str_; }
 
-  std::string ToString() const;
-  std::wstring ToWString() const;
-  std::u16string ToString16() const;
+  bool FromString(const char_type* utf16, size_t length, bool copy);
   bool FromASCII(const char* ascii);
+  std::string ToString() const;
   bool FromString(const std::string& utf8);
+  std::wstring ToWString() const;
   bool FromWString(const std::wstring& wide);
-  bool FromString16(const std::u16string& utf16);
-  bool FromString(const char16* utf16, size_t length, bool copy);
+  base::string16 ToString16() const;
+  bool FromString16(const base::string16& utf16);
+
+  bool operator<(const CefString& other) const { return compare(other) < 0; }
+  bool operator<=(const CefString& other) const { return compare(other) <= 0; }
+  bool operator>(const CefString& other) const { return compare(other) > 0; }
+  bool operator>=(const CefString& other) const { return compare(other) >= 0; }
+  bool operator==(const CefString& other) const { return compare(other) == 0; }
+  bool operator!=(const CefString& other) const { return compare(other) != 0; }
 
   operator std::string() const { return ToString(); }
-  operator std::u16string() const { return ToString16(); }
+  operator std::wstring() const { return ToWString(); }
 
  private:
   cef_string_t own_ = {nullptr, 0, nullptr};
   cef_string_t* str_;  // &own_, or an attached structure
 };
-
-inline bool operator<(const CefString& a, const CefString& b) { return a.compare(b) < 0; }
-inline bool operator==(const CefString& a, const CefString& b) { return a.compare(b) == 0; }
-inline bool operator!=(const CefString& a, const CefString& b) { return a.compare(b) != 0; }
-inline std::ostream& operator<<(std::ostream& out, const CefString& s) { return out << s.ToString(); }
 
 typedef CefString CefStringUTF16;
 
