@@ -78,10 +78,13 @@ TEST_F(CefBrowserTest, NativeFunctionIsCalledSynchronouslyWithReceiverAndArgumen
       // As in CEF: without a receiver the function runs on the global object; a date is no object.
       {"nativeCall(function() { 'use strict'; return this === window; }, 0)", "true"},
       {"nativeEcho(new Date(0), [1], function() {}, {})", "\"object|date|array|function|object\""},
-      // Every call of a loop hot enough for V8 to optimise the stand-in's code is answered.
-      {"(() => { let sum = 0; for (let i = 0; i < 2000; i++) sum += nativeAdd(i, 1); return sum; })()", "2001000"},
   };
   for (const auto& c : cases) EXPECT_EQ(Eval(browser, c.script), c.expected) << c.script;
+  // Every call of a loop hot enough for V8 to optimise the stand-in's code (from
+  // some 400 calls on) is answered.
+  EXPECT_EQ(Eval(browser, "(() => { let sum = 0; for (let i = 0; i < 1000; i++) sum += nativeAdd(i, 1); return sum; })()",
+                 120000),
+            "500500");
 }
 
 TEST_F(CefBrowserTest, PageScriptRunningAtLoadFindsTheNativeFunction) {

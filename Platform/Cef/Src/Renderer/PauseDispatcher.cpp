@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "Common/Json.hpp"
-#include "Common/Log.hpp"
 #include "Renderer/BridgeScripts.hpp"
 #include "Renderer/PageJob.hpp"
 #include "Renderer/RenderProcess.hpp"
@@ -108,7 +107,10 @@ void PauseDispatcher::OnNativeCall(Held& held, const Json::Value& payload) {
   held_.push_back(&held);
   Json::Value write = Execute(held, payload);
   held_.pop_back();
-  if (held.gone) return Release(held);
+  if (held.gone) {
+    Release(held);
+    return;
+  }
   // A request went to the browser process: the page posts the task for its
   // reply now, so that it comes right after the page's current task.
   write["s"] = held.browser->SentMessages() != sent && held.browser->Messages().Arm(*held.context);
@@ -146,9 +148,9 @@ void PauseDispatcher::RunTask(Held& held) {
   if (auto item = held.browser->Messages().Take()) answer = process_.Deliver(*held.browser, *item);
   held_.pop_back();
   held.browser->Messages().TaskRan(*held.browser);
-  const int resumes = held.browser->Resumes() - (held.gone ? 1 : 0);
+  const int resumes = held.browser->Resumes();
   Release(held);
-  process_.Answer(*held.browser, answer, resumes);
+  process_.Answer(*held.browser, answer, held.gone ? -1 : resumes);  // gone: the page runs already
 }
 
 bool PauseDispatcher::RunParkedTask() {
@@ -183,9 +185,9 @@ std::optional<Json::Value> PauseDispatcher::RunJob(Held& pause, const Json::Valu
     return std::nullopt;
   }
   const Json::Value& done = *pause.jobResult;
-  if (!done.isArray() || done.size() != 3) return std::nullopt;
+  if (!done.isArray() || done.size() != 3 || !done[1].isInt()) return std::nullopt;
   if (done[1].asInt() == 1) return done[2];
-  if (errorText && done.size() == 3) *errorText = done[2].asString();
+  if (errorText && done[2].isString()) *errorText = done[2].asString();
   return std::nullopt;
 }
 

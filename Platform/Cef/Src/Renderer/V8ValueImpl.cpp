@@ -241,7 +241,8 @@ bool V8ValueImpl::GetKeys(std::vector<CefString>& keys) {
   auto names = Op("k");
   if (!names || !names->isArray()) return false;
   keys.clear();
-  for (const auto& name : *names) keys.emplace_back(name.asString());
+  for (const auto& name : *names)
+    if (name.isString()) keys.emplace_back(name.asString());
   return true;
 }
 
