@@ -40,6 +40,11 @@ TEST_F(CefBrowserTest, NativeFunctionIsCalledSynchronouslyWithReceiverAndArgumen
       {"nativeEcho(new Date(0), [1], function() {}, {})", "\"object|date|array|function|object\""},
   };
   for (const auto& c : cases) EXPECT_EQ(Eval(browser, c.script), c.expected) << c.script;
+  // Every call of a loop hot enough for V8 to optimise the stand-in's code (from
+  // some 400 calls on) is answered.
+  EXPECT_EQ(Eval(browser, "(() => { let sum = 0; for (let i = 0; i < 1000; i++) sum += nativeAdd(i, 1); return sum; })()",
+                 120000),
+            "500500");
 }
 
 TEST_F(CefBrowserTest, PageScriptRunningAtLoadFindsTheNativeFunction) {

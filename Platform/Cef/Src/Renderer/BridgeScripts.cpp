@@ -22,17 +22,18 @@ const char* const kNewDocumentSource = R"JS((function __cefNewDocument() {
 // Values cross as descriptors (JSON): null, booleans, finite numbers and
 // strings as themselves; ["u"] undefined; ["n", text] NaN, Infinity, -0;
 // ["b", text] a bigint; ["o", handle, kind] an object kept in the handle table
-// (kind: object, function, array, date, symbol); ["g"] (from the renderer
-// only) the global object.
+// (kind: object, function, settler (a Promise's resolve or reject), array,
+// date, symbol); ["g"] (from the renderer only) the global object.
 //
 // __cefPause(payload) hands the payload to the renderer through the binding
-// and stops. The renderer writes r (an object with all of k, v, f, fn, t, a, c,
-// so that no read reaches a prototype) and resumes: k "r" returns v, "e" throws
-// v, "j" runs fn with this t and arguments a, or the code c, outside the pause
-// (so that it may call native functions) and stops again with ["d", 1, result]
-// or ["d", 0, error text]. r still null: no pause happened (code run by the
-// renderer inside another pause) or the task is done. f: handles to free.
-//
+// and stops. The renderer writes `slot` (an object with all of k, v, f, s, fn,
+// t, a, c, so that no read reaches a prototype) and resumes: k "r" returns v,
+// "e" throws v, "j" runs fn with this t and arguments a, or
+// the code c, outside the pause (so that it may call native functions) and
+// stops again with ["d", 1, result] or ["d", 0, error text]. f: handles to
+// free; s: post the task port's message (a task the renderer schedules). slot
+// still null: the task is done, or no pause happened (code run by the
+// renderer inside another pause).
 // Payloads: ["c", handlerId, this, args...] a native call, ["t"] a task,
 // ["z"] after a job: the stop that should have followed did not happen.
 // o([frees, op, a, b, c, d]) (always six elements) answers [1, result] or
@@ -45,14 +46,25 @@ const char* const kBridgeSource = R"JS((function() {
       isArray = Array.isArray, stringify = JSON.stringify, ErrorCtor = Error, ArrayCtor = Array,
       StringCtor = String, BigIntCtor = G.BigInt, getTime = Date.prototype.getTime,
       indexOf = String.prototype.indexOf, slice = String.prototype.slice, indirectEval = G.eval,
+      functionText = Function.prototype.toString,
       post = MessagePort.prototype.postMessage;
   var handles = {__proto__: null}, next = 2;
   handles[1] = G;
 
   function keep(v) { var h = next++; handles[h] = v; return h; }
   function isDate(v) { try { apply(getTime, v, []); return true; } catch (e) { return false; } }
+  // A Promise's resolve or reject function (anonymous, built in, no
+  // prototype): calling it runs no page script at once.
+  function isSettler(f) {
+    try {
+      return f.name === '' && !('prototype' in f) && apply(functionText, f, []) === 'function () { [native code] }';
+    } catch (e) {
+      return false;
+    }
+  }
   function kind(v) {
-    return typeof v === 'function' ? 'function' : isArray(v) ? 'array' : isDate(v) ? 'date' : 'object';
+    if (typeof v === 'function') return isSettler(v) ? 'settler' : 'function';
+    return isArray(v) ? 'array' : isDate(v) ? 'date' : 'object';
   }
   function enc(v) {
     switch (typeof v) {
@@ -100,20 +112,26 @@ const char* const kBridgeSource = R"JS((function() {
   }
   function call(fn, self, args) { return apply(dec(fn), dec(self), decList(args)); }
 
+  // The renderer's answer to a pause, written into the bridge's closure (a
+  // heap slot, which it can write also when V8 has optimised the paused
+  // function; a local of it it cannot).
+  var slot = null, port = null;
   function __cefPause(payload) {
-    var r = null, afterJob = false;
+    var afterJob = false, w, out;
     binding(payload);
     for (;;) {
+      slot = null;
       debugger;
-      if (r === null) {
-        // Let go, or no pause happened (Chromium skips them in a task that has
-        // started a navigation): the renderer must not wait for one.
+      w = slot;
+      slot = null;
+      if (w === null) {
+        // No pause happened (inside another pause, or Chromium skips them in
+        // a task that has started a navigation): the renderer must not wait.
         if (afterJob) binding('["z"]');
         return null;
       }
-      var w = r, out;
-      r = null;
       free(w.f);
+      if (w.s) apply(post, port, [0]);
       if (w.k !== 'j') return w;
       try {
         out = '["d",1,' + enc(w.c !== null ? indirectEval(w.c) : call(w.fn, w.t, w.a)) + ']';
@@ -138,7 +156,8 @@ const char* const kBridgeSource = R"JS((function() {
     return f;
   }
 
-  var channel = new MessageChannel(), port = channel.port1;
+  var channel = new MessageChannel();
+  port = channel.port1;
   channel.port2.onmessage = function() { __cefPause('["t"]'); };
 
   var ops = {__proto__: null,

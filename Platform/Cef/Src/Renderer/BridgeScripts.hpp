@@ -19,8 +19,10 @@ extern const char* const kBridgeSource;
 // Script addresses that tell the stand-in's own scripts apart from the page's.
 constexpr const char* kNewDocumentUrl = "cef-standin://new-document";
 constexpr const char* kBridgeUrl = "cef-standin://bridge";
-// The bridge's function that stops for the renderer (native calls, tasks, jobs).
+// The bridge's function that stops for the renderer (native calls, tasks,
+// jobs), and the variable of the bridge's closure that the renderer writes.
 constexpr const char* kPauseFunction = "__cefPause";
+constexpr const char* kSlotVariable = "slot";
 // The binding through which the bridge hands its payload over before it stops.
 constexpr const char* kNativeBinding = "__cefStandinNative";
 // The handle of a context's global object in its bridge (never released).

@@ -24,6 +24,12 @@ void MessageQueue::Schedule(RenderBrowser& browser) {
   if (context && context->ScheduleTask()) taskContext_ = context->ContextId();
 }
 
+bool MessageQueue::Arm(V8ContextImpl& context) {
+  if (taskContext_ != 0 || !context.HasBridge()) return false;
+  taskContext_ = context.ContextId();
+  return true;
+}
+
 void MessageQueue::TaskRan(RenderBrowser& browser) {
   taskContext_ = 0;
   Schedule(browser);

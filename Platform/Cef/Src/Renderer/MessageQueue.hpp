@@ -11,6 +11,7 @@
 namespace cefstandin {
 
 class RenderBrowser;
+class V8ContextImpl;
 
 // What the browser process sends one browser, each delivered in a task of its
 // own, in order: process messages and scripts (CefFrame::ExecuteJavaScript and
@@ -32,7 +33,11 @@ class MessageQueue {
   // Makes sure that a task is on its way while items wait: in the frame a
   // script is for, else in the main frame, else in any announced context.
   void Schedule(RenderBrowser& browser);
-  // A task has run (and taken its item).
+  // A task in `context` ahead of items that are likely to come (a reply to a
+  // request just sent), unless one is on its way already: true when the
+  // caller is to have the page post it (see BridgeScripts.cpp).
+  bool Arm(V8ContextImpl& context);
+  // A task has run (and taken its item, if there was one).
   void TaskRan(RenderBrowser& browser);
   // A context has gone: a task scheduled there will not come.
   void ContextGone(RenderBrowser& browser, int contextId);

@@ -11,6 +11,7 @@ Json::Value PauseWrite(const char* kind, const Json::Value& value, const Json::V
   r["k"] = kind;
   r["v"] = value;
   r["f"] = frees;
+  r["s"] = false;
   r["fn"] = Json::Value();
   r["t"] = Json::Value();
   r["a"] = Json::Value(Json::arrayValue);
@@ -20,9 +21,10 @@ Json::Value PauseWrite(const char* kind, const Json::Value& value, const Json::V
 
 PageJob::PageJob() : receiver_(Json::arrayValue) { receiver_.append("g"); }
 
-PageJob PageJob::Call(const Json::Value& function) {
+PageJob PageJob::Call(const Json::Value& function, bool runsPageScript) {
   PageJob job;
   job.function_ = function;
+  job.runsPageScript_ = runsPageScript;
   return job;
 }
 
@@ -47,7 +49,8 @@ Json::Value PageJob::AsPauseWrite(const Json::Value& frees) const {
 std::optional<Json::Value> PageJob::Run(CefRefPtr<V8ContextImpl> context, std::string* errorText) const {
   auto* process = RenderProcess::Current();
   if (!process || !context || !context->Alive()) return std::nullopt;
-  if (auto* pause = process->Pauses().WaitingPause(context.get()))
+  auto* pause = runsPageScript_ ? process->Pauses().WaitingPause(context.get()) : nullptr;
+  if (pause)
     return process->Pauses().RunJob(*pause, AsPauseWrite(context->TakeFrees()), errorText);
   if (code_) return context->Op("e", *code_, Json::Value(), Json::Value(), Json::Value(), errorText);
   return context->Op("c", function_, receiver_, arguments_, Json::Value(), errorText);

@@ -18,8 +18,9 @@ class V8ContextImpl;
 // call native functions itself; otherwise through the context's bridge.
 class PageJob {
  public:
-  // `function`: the function's descriptor (see BridgeScripts.cpp).
-  static PageJob Call(const Json::Value& function);
+  // `function`: the function's descriptor (see BridgeScripts.cpp);
+  // runsPageScript false: it runs none at once (goes through the bridge).
+  static PageJob Call(const Json::Value& function, bool runsPageScript = true);
   static PageJob Code(const std::string& code);
   // Without a receiver the global object is `this`.
   void SetReceiver(const Json::Value& receiver) { receiver_ = receiver; }
@@ -28,16 +29,17 @@ class PageJob {
   // The result's descriptor, or nothing (errorText: what the script threw, or
   // empty when it could not run).
   std::optional<Json::Value> Run(CefRefPtr<V8ContextImpl> context, std::string* errorText) const;
-  // The job as the pause function's `r`, freeing `frees` first.
+  // The job as written into the bridge's slot, freeing `frees` first.
   Json::Value AsPauseWrite(const Json::Value& frees) const;
 
  private:
   PageJob();
   Json::Value function_, receiver_, arguments_{Json::arrayValue};
   std::optional<std::string> code_;
+  bool runsPageScript_ = true;
 };
 
-// The pause function's `r` (every member present, see BridgeScripts.cpp).
+// What the renderer writes into the bridge's slot (every member present, see BridgeScripts.cpp).
 Json::Value PauseWrite(const char* kind, const Json::Value& value, const Json::Value& frees);
 
 }  // namespace cefstandin

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "Common/Json.hpp"
-#include "Common/Log.hpp"
 #include "Renderer/BridgeScripts.hpp"
 #include "Renderer/PageJob.hpp"
 #include "Renderer/RenderProcess.hpp"
@@ -18,6 +17,26 @@ Json::Value UndefinedDescriptor() {
   return d;
 }
 
+PauseDispatcher::Frame FrameOf(const Json::Value& callFrame) {
+  PauseDispatcher::Frame frame{callFrame["callFrameId"].asString(), 1};
+  const Json::Value& scopes = callFrame["scopeChain"];
+  for (Json::ArrayIndex i = 0; i < scopes.size(); ++i)
+    if (scopes[i]["type"].asString() == "closure") {
+      frame.slotScope = static_cast<int>(i);
+      break;
+    }
+  return frame;
+}
+
+Json::Value WriteParams(const PauseDispatcher::Frame& frame, const Json::Value& value) {
+  Json::Value params(Json::objectValue);
+  params["callFrameId"] = frame.callFrameId;
+  params["scopeNumber"] = frame.slotScope;
+  params["variableName"] = kSlotVariable;
+  params["newValue"]["value"] = value;
+  return params;
+}
+
 }  // namespace
 
 void PauseDispatcher::OnPaused(RenderBrowser& browser, const Json::Value& params) {
@@ -30,19 +49,19 @@ void PauseDispatcher::OnPaused(RenderBrowser& browser, const Json::Value& params
     return;
   }
   auto context = browser.BridgeContext(scriptId);
+  const std::string function = top["functionName"].asString();
   // The payload was handed over right before this pause (the binding's event comes first).
-  const auto payload = context && top["functionName"].asString() == kPauseFunction ? ParseJson(browser.TakePayload())
-                                                                                    : std::nullopt;
+  const auto payload = context && function == kPauseFunction ? ParseJson(browser.TakePayload()) : std::nullopt;
   const std::string kind = payload && payload->isArray() && (*payload)[0].isString() ? (*payload)[0].asString() : "";
   if (kind == "c") {
-    Held held{keep, context, callFrameId, false, std::nullopt, false};
+    Held held{keep, context, FrameOf(top), false, std::nullopt, false};
     OnNativeCall(held, *payload);
   } else if (kind == "t") {
-    Held held{keep, context, callFrameId, false, std::nullopt, false};
+    Held held{keep, context, FrameOf(top), false, std::nullopt, false};
     if (process_.Depth() > 0) parked_.push_back(held);  // a task of its own, after what runs now
     else RunTask(held);
   } else if (kind == "d") {
-    OnJobDone(browser, callFrameId, *payload);
+    OnJobDone(browser, FrameOf(top), *payload);
   } else {
     process_.Resume(browser.SessionId());  // the page's own "debugger;"
   }
@@ -66,8 +85,12 @@ void PauseDispatcher::OnPayload(RenderBrowser& browser, const std::string& paylo
 // started inside another pause) stops again at its first DOM change.
 void PauseDispatcher::OnNewDocument(RenderBrowser& browser, CefRefPtr<V8ContextImpl> context,
                                     const std::string& callFrameId) {
-  Json::Value held(1);
-  Write(browser, callFrameId, "held", held);
+  Json::Value held(Json::objectValue);
+  held["callFrameId"] = callFrameId;
+  held["scopeNumber"] = 0;
+  held["variableName"] = "held";
+  held["newValue"]["value"] = 1;
+  process_.Call(browser.SessionId(), "Debugger.setVariableValue", held);
   // Its context is being announced right now (this pause came while
   // OnContextCreated waited for a response): it goes on when that is done.
   if (process_.IsAnnouncing(context.get())) {
@@ -80,10 +103,18 @@ void PauseDispatcher::OnNewDocument(RenderBrowser& browser, CefRefPtr<V8ContextI
 }
 
 void PauseDispatcher::OnNativeCall(Held& held, const Json::Value& payload) {
+  const int sent = held.browser->SentMessages();
   held_.push_back(&held);
-  const Json::Value write = Execute(held, payload);
+  Json::Value write = Execute(held, payload);
   held_.pop_back();
-  if (!held.gone) Write(*held.browser, held.callFrameId, "r", write);
+  if (held.gone) {
+    Release(held);
+    return;
+  }
+  // A request went to the browser process: the page posts the task for its
+  // reply now, so that it comes right after the page's current task.
+  write["s"] = held.browser->SentMessages() != sent && held.browser->Messages().Arm(*held.context);
+  Write(*held.browser, held.frame, write);
   Release(held);
 }
 
@@ -117,9 +148,9 @@ void PauseDispatcher::RunTask(Held& held) {
   if (auto item = held.browser->Messages().Take()) answer = process_.Deliver(*held.browser, *item);
   held_.pop_back();
   held.browser->Messages().TaskRan(*held.browser);
-  const int resumes = held.browser->Resumes() - (held.gone ? 1 : 0);
+  const int resumes = held.browser->Resumes();
   Release(held);
-  process_.Answer(*held.browser, answer, resumes);
+  process_.Answer(*held.browser, answer, held.gone ? -1 : resumes);  // gone: the page runs already
 }
 
 bool PauseDispatcher::RunParkedTask() {
@@ -143,7 +174,7 @@ PauseDispatcher::Held* PauseDispatcher::WaitingPause(const V8ContextImpl* contex
 }
 
 std::optional<Json::Value> PauseDispatcher::RunJob(Held& pause, const Json::Value& write, std::string* errorText) {
-  if (!Write(*pause.browser, pause.callFrameId, "r", write)) return std::nullopt;
+  Write(*pause.browser, pause.frame, write);
   pause.runningJob = true;
   pause.jobResult.reset();
   const std::string session = pause.browser->SessionId();
@@ -154,33 +185,26 @@ std::optional<Json::Value> PauseDispatcher::RunJob(Held& pause, const Json::Valu
     return std::nullopt;
   }
   const Json::Value& done = *pause.jobResult;
-  if (!done.isArray() || done.size() != 3) return std::nullopt;
+  if (!done.isArray() || done.size() != 3 || !done[1].isInt()) return std::nullopt;
   if (done[1].asInt() == 1) return done[2];
-  if (errorText && done.size() == 3) *errorText = done[2].asString();
+  if (errorText && done[2].isString()) *errorText = done[2].asString();
   return std::nullopt;
 }
 
-void PauseDispatcher::OnJobDone(RenderBrowser& browser, const std::string& callFrameId, const Json::Value& payload) {
+void PauseDispatcher::OnJobDone(RenderBrowser& browser, const Frame& frame, const Json::Value& payload) {
   auto it = std::find_if(held_.rbegin(), held_.rend(),
                          [&](Held* h) { return h->browser.get() == &browser && h->runningJob; });
-  if (it == held_.rend()) {
+  if (it == held_.rend()) {  // nobody waits any more: the call or task ends
     process_.Resume(browser.SessionId());
     return;
   }
   (*it)->jobResult = payload;
-  (*it)->callFrameId = callFrameId;
+  (*it)->frame = frame;
   (*it)->runningJob = false;
 }
 
-bool PauseDispatcher::Write(RenderBrowser& browser, const std::string& callFrameId, const char* variable,
-                            const Json::Value& value) {
-  Json::Value params(Json::objectValue);
-  params["callFrameId"] = callFrameId;
-  params["scopeNumber"] = 0;
-  params["variableName"] = variable;
-  params["newValue"]["value"] = value;
-  // Waited for: Chromium handles a resume before commands sent ahead of it.
-  return process_.Call(browser.SessionId(), "Debugger.setVariableValue", params).has_value();
+void PauseDispatcher::Write(RenderBrowser& browser, const Frame& frame, const Json::Value& value) {
+  process_.Call(browser.SessionId(), "Debugger.setVariableValue", WriteParams(frame, value));
 }
 
 void PauseDispatcher::Release(Held& held) {

@@ -23,11 +23,16 @@ class RenderProcess;
 // frame's script runs before its OnContextCreated. Main thread only.
 class PauseDispatcher {
  public:
+  // Where the renderer writes its answer to a stop of the bridge.
+  struct Frame {
+    std::string callFrameId;
+    int slotScope = 1;  // the bridge closure's place in the frame's scope chain
+  };
   // A native call or task of the page, stopped for the renderer.
   struct Held {
     CefRefPtr<RenderBrowser> browser;
     CefRefPtr<V8ContextImpl> context;
-    std::string callFrameId;
+    Frame frame;
     bool runningJob = false;              // resumed to run a job, not stopped now
     std::optional<Json::Value> jobResult;  // ["d", ok, result] when it stopped again
     bool gone = false;                     // it did not stop again: the page runs on
@@ -54,10 +59,12 @@ class PauseDispatcher {
   void OnNewDocument(RenderBrowser& browser, CefRefPtr<V8ContextImpl> context, const std::string& callFrameId);
   void OnNativeCall(Held& held, const Json::Value& payload);
   void RunTask(Held& held);
-  void OnJobDone(RenderBrowser& browser, const std::string& callFrameId, const Json::Value& payload);
+  void OnJobDone(RenderBrowser& browser, const Frame& frame, const Json::Value& payload);
   // Runs the native function of a call: the write that answers it.
   Json::Value Execute(Held& held, const Json::Value& payload);
-  bool Write(RenderBrowser& browser, const std::string& callFrameId, const char* variable, const Json::Value& value);
+  // The answer to a stop of the bridge, waited for: Chromium handles a
+  // resume ahead of commands sent before it.
+  void Write(RenderBrowser& browser, const Frame& frame, const Json::Value& value);
   // Announces the contexts that came meanwhile, then lets the page go on.
   void Release(Held& held);
 

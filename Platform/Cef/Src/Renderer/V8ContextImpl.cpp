@@ -56,9 +56,9 @@ std::optional<Json::Value> V8ContextImpl::Op(const std::string& op, Json::Value 
                               CallBridge(bridge_, "function(q) { return this.o(q); }", std::move(request)));
   const Json::Value* text = result ? &(*result)["result"]["value"] : nullptr;
   auto answer = text && text->isString() ? ParseJson(text->asString()) : std::nullopt;
-  if (!answer || !answer->isArray() || answer->size() != 2) return std::nullopt;
+  if (!answer || !answer->isArray() || answer->size() != 2 || !(*answer)[0].isInt()) return std::nullopt;
   if ((*answer)[0].asInt() == 1) return (*answer)[1];
-  if (errorText) *errorText = (*answer)[1].asString();
+  if (errorText && (*answer)[1].isString()) *errorText = (*answer)[1].asString();
   return std::nullopt;
 }
 

@@ -241,7 +241,8 @@ bool V8ValueImpl::GetKeys(std::vector<CefString>& keys) {
   auto names = Op("k");
   if (!names || !names->isArray()) return false;
   keys.clear();
-  for (const auto& name : *names) keys.emplace_back(name.asString());
+  for (const auto& name : *names)
+    if (name.isString()) keys.emplace_back(name.asString());
   return true;
 }
 
@@ -263,7 +264,8 @@ CefRefPtr<CefV8Value> V8ValueImpl::ExecuteFunction(CefRefPtr<CefV8Value> object,
   exception_ = nullptr;
   auto self = Descriptor(context_.get());
   if (!IsFunction() || !IsValid() || !self) return nullptr;
-  PageJob job = PageJob::Call(*self);
+  // A Promise's resolve or reject runs no page script: it needs no job outside a pause.
+  PageJob job = PageJob::Call(*self, objectKind_ != "settler");
   if (object) {
     auto receiver = ValueDescriptor(object);
     if (!receiver) return nullptr;

@@ -51,7 +51,9 @@ class V8ValueImpl : public CefV8Value {
     return kind_ == Kind::Object && objectKind_ != "date" && objectKind_ != "symbol";
   }
   bool IsArray() override { return kind_ == Kind::Object && objectKind_ == "array"; }
-  bool IsFunction() override { return kind_ == Kind::Object && objectKind_ == "function"; }
+  bool IsFunction() override {
+    return kind_ == Kind::Object && (objectKind_ == "function" || objectKind_ == "settler");
+  }
   bool IsSame(CefRefPtr<CefV8Value> that) override;
   bool GetBoolValue() override { return kind_ == Kind::Bool ? bool_ : false; }
   int32 GetIntValue() override;
@@ -95,7 +97,7 @@ class V8ValueImpl : public CefV8Value {
   CefRefPtr<V8ContextImpl> context_;
   int handle_ = 0;          // 0: none (an inert object)
   bool ownsHandle_ = false;
-  std::string objectKind_;  // object, function, array, date, symbol
+  std::string objectKind_;  // object, function, settler, array, date, symbol
   bool userCreated_ = false;
   CefString functionName_;
   CefRefPtr<CefV8Handler> handler_;
