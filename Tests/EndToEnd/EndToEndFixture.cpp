@@ -106,39 +106,13 @@ Json::Value EndToEndFixture::Eval(const std::string& script, int timeoutMs)
     return value;
 }
 
-namespace {
-
-// True when the CEF stand-in could not run a native function for the page (its
-// call threw before anything was sent): the call may simply be made again.
-bool NativeCallNotRun(const Json::Value& outcome)
-{
-    const char* const notRun = "native functions cannot be called from here";
-    return outcome.isObject()
-        && (outcome.get("thrown", "").asString().find(notRun) != std::string::npos
-            || outcome.get("rejected", "").asString().find(notRun) != std::string::npos);
-}
-
-}
-
-Json::Value EndToEndFixture::EvalNativeCall(const std::string& script)
-{
-    Json::Value outcome;
-    for (int attempt = 0; attempt < 10; ++attempt) {
-        outcome = Eval(script);
-        if (!NativeCallNotRun(outcome))
-            break;
-        host->RunMainLoop(100);
-    }
-    return outcome;
-}
-
 std::string EndToEndFixture::CallPlugin(const std::string& call)
 {
     // Called from a task of the page, as the page's own script would.
     const std::string script = "new Promise((resolve) => setTimeout(() => { try { window.bimPlugin." + call
                              + ".then((v) => resolve({ value: v }), (e) => resolve({ rejected: String(e) })); }"
                                " catch (e) { resolve({ thrown: String(e) }); } }, 0))";
-    const Json::Value outcome = EvalNativeCall(script);
+    const Json::Value outcome = Eval(script);
     EXPECT_TRUE(outcome.isObject() && outcome["value"].isString()) << call << " gave " << outcome.toStyledString();
     return outcome.isObject() && outcome["value"].isString() ? outcome["value"].asString() : std::string();
 }

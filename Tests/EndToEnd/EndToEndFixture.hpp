@@ -32,10 +32,6 @@ protected:
     // Evaluates `script` in the palette browser's main frame (awaiting a Promise)
     // while the host's main loop runs; gives the value as parsed JSON.
     Json::Value Eval(const std::string& script, int timeoutMs = CallTimeoutMs);
-    // Eval of a script that calls a native function and resolves to {thrown: ...}
-    // or {rejected: ...} on failure: made again (up to 10 times) while the CEF
-    // stand-in could not run the native function, as then nothing reached the add-on.
-    Json::Value EvalNativeCall(const std::string& script);
     // The page's bimPlugin call `call` (e.g. "getPluginData()"): the reply text.
     std::string CallPlugin(const std::string& call);
 
