@@ -116,6 +116,24 @@ TEST_F(CefBrowserTest, NavigationReleasesTheOldContext) {
   EXPECT_EQ(Eval(browser, "nativeEcho('again')"), "\"object|again\"");
 }
 
+// As in CEF, every process message is a task of its own on the render thread:
+// replies to requests made in one task come after that task, never inside a
+// later native call of it, each reply's Promise reactions run before the next
+// reply, and a callback that a reply runs may call native functions.
+TEST_F(CefBrowserTest, ProcessMessagesAreTasksOfTheirOwnAfterThePagesTask) {
+  auto browser = Open("/tasks.html", "<p>tasks</p>");
+  Eval(browser,
+       "window.log = [];"
+       "nativeRequest('one', function(v) { log.push(v); Promise.resolve().then(function() { log.push('then ' + v); }); });"
+       "nativeRequest('two', function(v) { log.push(v + ' ' + nativeEcho('in callback')); });"
+       // Long enough for both replies to reach the render process while this task runs.
+       "for (var t = performance.now(); performance.now() - t < 300;) {}"
+       "log.push('between'); nativeEcho('second call'); log.push('task end'); 1");
+  EXPECT_TRUE(client_->WaitFor([&] { return Eval(browser, "log.length") == "5"; }));
+  EXPECT_EQ(Eval(browser, "log.join(' / ')"),
+            "\"between / task end / answer:one / then answer:one / answer:two object|in callback\"");
+}
+
 TEST_F(CefBrowserTest, ProcessMessagesTravelBothWaysToTheRightBrowser) {
   auto first = Open("/one.html", "<p>1</p>");
   auto second = Open("/two.html", "<p>2</p>");

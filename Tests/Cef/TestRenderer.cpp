@@ -3,6 +3,7 @@
 // side of a test can see what happens in the render process.
 #include <unistd.h>
 
+#include <map>
 #include <string>
 
 #include "include/cef_app.h"
@@ -19,17 +20,29 @@ std::string Describe(CefRefPtr<CefV8Value> v) {
   if (v->IsInt()) return std::to_string(v->GetIntValue());
   if (v->IsDouble()) return std::to_string(v->GetDoubleValue());
   if (v->IsString()) return v->GetStringValue().ToString();
+  if (v->IsDate()) return v->IsObject() ? "date+object" : "date";
   if (v->IsFunction()) return "function";
   if (v->IsArray()) return "array";
   if (v->IsObject()) return v->HasValue("tag") ? "tag=" + Describe(v->GetValue("tag")) : "object";
   return "?";
 }
 
+// Callbacks waiting for the browser's "reply" to a "request", by request id.
+struct PendingRequest {
+  CefRefPtr<CefV8Context> context;
+  CefRefPtr<CefV8Value> callback;
+};
+using PendingRequests = std::map<int, PendingRequest>;
+
 // nativeEcho(...): "receiver|arg|arg..."; nativeThrow(text): throws text;
 // nativeAdd(a, b): a + b; nativeCall(fn, x): fn(x) from native code;
-// nativeObject(): {made: 'natively'}; nativeSend(name, text): a process message.
+// nativeObject(): {made: 'natively'}; nativeSend(name, text): a process message;
+// nativeRequest(text, callback): sends "request" (id, text); the browser's
+// "reply" (id, answer) calls callback(answer).
 class TestHandler : public CefV8Handler {
  public:
+  explicit TestHandler(PendingRequests* requests) : requests_(requests) {}
+
   bool Execute(const CefString& name, CefRefPtr<CefV8Value> object, const CefV8ValueList& args,
                CefRefPtr<CefV8Value>& retval, CefString& exception) override {
     const std::string n = name;
@@ -53,11 +66,22 @@ class TestHandler : public CefV8Handler {
       auto message = CefProcessMessage::Create(args[0]->GetStringValue());
       message->GetArgumentList()->SetString(0, args[1]->GetStringValue());
       CefV8Context::GetCurrentContext()->GetBrowser()->SendProcessMessage(PID_BROWSER, message);
+    } else if (n == "nativeRequest" && args.size() == 2 && args[1]->IsFunction()) {
+      static int lastId = 0;
+      const int id = ++lastId;
+      (*requests_)[id] = {CefV8Context::GetCurrentContext(), args[1]};
+      auto message = CefProcessMessage::Create("request");
+      message->GetArgumentList()->SetInt(0, id);
+      message->GetArgumentList()->SetString(1, args[0]->GetStringValue());
+      CefV8Context::GetCurrentContext()->GetBrowser()->SendProcessMessage(PID_BROWSER, message);
     } else {
       return false;
     }
     return true;
   }
+
+ private:
+  PendingRequests* requests_;  // the application's; outlives every handler's use
   IMPLEMENT_REFCOUNTING(TestHandler);
 };
 
@@ -73,9 +97,10 @@ class TestRendererApp : public CefApp, public CefRenderProcessHandler {
   void OnContextCreated(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame,
                         CefRefPtr<CefV8Context> context) override {
     router_->OnContextCreated(browser, frame, context);
-    CefRefPtr<CefV8Handler> handler = new TestHandler();
+    CefRefPtr<CefV8Handler> handler = new TestHandler(&requests_);
     auto window = context->GetGlobal();
-    for (const char* name : {"nativeEcho", "nativeThrow", "nativeAdd", "nativeCall", "nativeObject", "nativeSend"})
+    for (const char* name :
+         {"nativeEcho", "nativeThrow", "nativeAdd", "nativeCall", "nativeObject", "nativeSend", "nativeRequest"})
       window->SetValue(name, CefV8Value::CreateFunction(name, handler), V8_PROPERTY_ATTRIBUTE_NONE);
     frame->ExecuteJavaScript("window.installedByScript = 'yes';", "", 0);
     Report(browser, "contextCreated", frame, context);
@@ -84,6 +109,7 @@ class TestRendererApp : public CefApp, public CefRenderProcessHandler {
   void OnContextReleased(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame,
                          CefRefPtr<CefV8Context> context) override {
     router_->OnContextReleased(browser, frame, context);
+    std::erase_if(requests_, [&](const auto& entry) { return entry.second.context->IsSame(context); });
     Report(browser, "contextReleased", frame, context);
   }
 
@@ -102,6 +128,18 @@ class TestRendererApp : public CefApp, public CefRenderProcessHandler {
       browser->SendProcessMessage(PID_BROWSER, pong);
       return true;
     }
+    if (name == "reply") {
+      auto args = message->GetArgumentList();
+      auto it = requests_.find(args->GetInt(0));
+      if (it == requests_.end()) return true;
+      const PendingRequest request = it->second;
+      requests_.erase(it);
+      if (request.context->Enter()) {
+        request.callback->ExecuteFunction(nullptr, {CefV8Value::CreateString(args->GetString(1))});
+        request.context->Exit();
+      }
+      return true;
+    }
     return false;
   }
 
@@ -117,6 +155,7 @@ class TestRendererApp : public CefApp, public CefRenderProcessHandler {
   }
 
   CefRefPtr<CefMessageRouterRendererSide> router_;
+  PendingRequests requests_;
   int webkitInitialized_ = 0;
   IMPLEMENT_REFCOUNTING(TestRendererApp);
 };

@@ -110,6 +110,12 @@ bool TestClient::OnProcessMessageReceived(CefRefPtr<CefBrowser> browser, CefProc
       default: m.strings.push_back("?");
     }
   }
+  if (m.name == "request") {
+    auto reply = CefProcessMessage::Create("reply");
+    reply->GetArgumentList()->SetInt(0, args->GetInt(0));
+    reply->GetArgumentList()->SetString(1, "answer:" + args->GetString(1).ToString());
+    browser->SendProcessMessage(PID_RENDERER, reply);
+  }
   std::lock_guard lock(mutex_);
   NoteThread();
   messages_.push_back(m);

@@ -13,7 +13,8 @@
 
 // A browser client that records what CEF tells it. CEF calls it on the UI
 // thread; tests read it on their own thread through the lock and wait on
-// conditions (with a timeout).
+// conditions (with a timeout). A "request" (id, text) is answered at once
+// with "reply" (id, "answer:" text).
 class TestClient : public CefClient,
                    public CefLifeSpanHandler,
                    public CefRequestHandler,

@@ -2,6 +2,7 @@
 
 #include "Browser/BrowserImpl.hpp"
 #include "Common/ProcessMessageImpl.hpp"
+#include "Renderer/BridgeScripts.hpp"
 #include "Renderer/RenderFrame.hpp"
 #include "Renderer/RenderProcess.hpp"
 #include "Renderer/V8ContextImpl.hpp"
@@ -21,9 +22,14 @@ void RenderBrowser::Bookkeep(const std::string& method, const Json::Value& param
   if (method == "Runtime.executionContextCreated") {
     RecordContext(params["context"]["id"].asInt(), params["context"]["auxData"]);
   } else if (method == "Runtime.executionContextDestroyed") {
-    if (auto it = contexts_.find(params["executionContextId"].asInt()); it != contexts_.end()) it->second->MarkDead();
+    const int id = params["executionContextId"].asInt();
+    if (auto it = contexts_.find(id); it != contexts_.end()) it->second->MarkDead();
+    messages_.ContextGone(*this, id);
   } else if (method == "Runtime.executionContextsCleared") {
     for (auto& [id, context] : contexts_) context->MarkDead();
+    for (auto& [id, context] : contexts_) messages_.ContextGone(*this, id);
+  } else if (method == "Runtime.bindingCalled") {
+    if (params["name"].asString() == kNativeBinding) payload_ = params["payload"].asString();
   } else if (method == "Debugger.scriptParsed") {
     const std::string url = params["url"].asString();
     if (url != kNewDocumentUrl && url != kBridgeUrl) return;
@@ -75,6 +81,16 @@ void RenderBrowser::ForgetContext(int contextId) {
   contexts_.erase(contextId);
   std::erase_if(newDocumentScripts_, [contextId](const auto& e) { return e.second == contextId; });
   std::erase_if(bridgeScripts_, [contextId](const auto& e) { return e.second == contextId; });
+}
+
+CefRefPtr<V8ContextImpl> RenderBrowser::TaskContext() {
+  CefRefPtr<V8ContextImpl> any;
+  for (auto& [id, context] : contexts_) {
+    if (!context->Alive() || !context->Announced() || !context->HasBridge()) continue;
+    if (context->FrameId() == targetId_) return context;
+    if (!any) any = context;
+  }
+  return any;
 }
 
 std::string RenderBrowser::FrameUrl(const std::string& frameId) {

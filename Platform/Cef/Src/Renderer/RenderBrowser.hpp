@@ -5,7 +5,10 @@
 
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "Renderer/MessageQueue.hpp"
 #include "include/cef_browser.h"
 #include "include/cef_v8.h"
 
@@ -33,6 +36,11 @@ class RenderBrowser : public CefBrowser {
   CefRefPtr<V8ContextImpl> NewDocumentContext(const std::string& scriptId);
   CefRefPtr<V8ContextImpl> BridgeContext(const std::string& scriptId);
   std::vector<CefRefPtr<V8ContextImpl>> Contexts();
+  // The context for a task of the page: the main frame's, else any announced one.
+  CefRefPtr<V8ContextImpl> TaskContext();
+  // The last payload the bridge handed over (see BridgeScripts.hpp), taken once.
+  std::string TakePayload() { return std::exchange(payload_, std::string()); }
+  MessageQueue& Messages() { return messages_; }
   void ForgetContext(int contextId);
   std::string FrameUrl(const std::string& frameId);
   std::string FrameParent(const std::string& frameId);
@@ -76,13 +84,10 @@ class RenderBrowser : public CefBrowser {
   std::map<int, CefRefPtr<V8ContextImpl>> contexts_;  // main-world contexts by CDP id
   std::map<std::string, int> newDocumentScripts_;     // script id -> context id
   std::map<std::string, int> bridgeScripts_;          // script id -> context id
+  std::string payload_;
+  MessageQueue messages_;
   IMPLEMENT_REFCOUNTING(RenderBrowser);
 };
-
-// Script addresses that tell the stand-in's own scripts apart from the page's.
-constexpr const char* kNewDocumentUrl = "cef-standin://new-document";
-constexpr const char* kBridgeUrl = "cef-standin://bridge";
-constexpr const char* kNativeCallName = "__cefNativeCall";
 
 }  // namespace cefstandin
 

@@ -3,12 +3,12 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <functional>
 
 #include "Common/Json.hpp"
 #include "Common/Log.hpp"
 #include "Common/ProcessMessageImpl.hpp"
 #include "Common/Wire.hpp"
+#include "Renderer/BridgeScripts.hpp"
 #include "Renderer/RenderBrowser.hpp"
 #include "Renderer/V8ContextImpl.hpp"
 #include "Renderer/V8ValueImpl.hpp"
@@ -19,20 +19,9 @@ namespace {
 RenderProcess* gCurrent = nullptr;  // main thread only
 
 constexpr int kCallTimeoutMs = 60000;
-
-// Not in a popup's initial empty document: Chromium runs the script there at
-// once when it is added, inside the opener's window.open, and a pause at that
-// point never ends properly (the opener's call never returns).
-const char* const kNewDocumentSource =
-    "(function __cefNewDocument() { if (!(window.opener && location.href === 'about:blank')) debugger; })();\n"
-    "//# sourceURL=cef-standin://new-document";
-
-void NestedContext(std::vector<CefRefPtr<V8ContextImpl>>& stack, CefRefPtr<V8ContextImpl> context,
-                   const std::function<void()>& fn) {
-  stack.push_back(context);
-  fn();
-  stack.pop_back();
-}
+// Scripts that Chromium keeps for the debugger once nothing else holds them
+// (every Runtime.callFunctionOn compiles one while the Debugger domain is on).
+constexpr double kDebuggerScriptCache = 1 << 20;
 
 }  // namespace
 
@@ -66,13 +55,14 @@ int RenderProcess::Run() {
   }
   std::string frame;
   while (!closed_) {
-    if (RunDueTasks()) continue;
+    if (RunDueTasks() || pauses_.RunParkedTask()) continue;
     if (!queue_.empty()) {
       Item item = std::move(queue_.front());
       queue_.pop_front();
       Dispatch(item);
       continue;
     }
+    if (DeliverWithoutTask()) continue;
     const auto result = reader_.Read(frame, NextTaskDelayMs());
     if (result == FrameReader::Result::Closed) break;
     if (result == FrameReader::Result::Frame) HandleFrame(frame);
@@ -94,16 +84,7 @@ std::optional<Json::Value> RenderProcess::Call(const std::string& sessionId, con
   if (!sessionId.empty()) message["sessionId"] = sessionId;
   waiting_.insert(id);
   if (!WriteFrame(socket_, kCdpFrame + WriteJson(message))) closed_ = true;
-  std::string frame;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kCallTimeoutMs);
-  // A session that the browser process has let go answers nothing more.
-  while (!closed_ && !responses_.count(id) && !detachedSessions_.count(sessionId)) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) break;
-    const auto result = reader_.Read(frame, static_cast<int>(left.count()));
-    if (result == FrameReader::Result::Closed) closed_ = true;
-    if (result == FrameReader::Result::Frame) HandleFrame(frame);
-  }
+  WaitUntil(sessionId, [&] { return responses_.count(id) > 0; });
   waiting_.erase(id);
   auto it = responses_.find(id);
   if (it == responses_.end()) {
@@ -119,6 +100,22 @@ std::optional<Json::Value> RenderProcess::Call(const std::string& sessionId, con
     return std::nullopt;
   }
   return response["result"];
+}
+
+bool RenderProcess::WaitUntil(const std::string& sessionId, const std::function<bool()>& done) {
+  ++depth_;
+  std::string frame;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kCallTimeoutMs);
+  // A session that the browser process has let go answers nothing more.
+  while (!closed_ && !done() && !detachedSessions_.count(sessionId)) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) break;
+    const auto result = reader_.Read(frame, static_cast<int>(left.count()));
+    if (result == FrameReader::Result::Closed) closed_ = true;
+    if (result == FrameReader::Result::Frame) HandleFrame(frame);
+  }
+  --depth_;
+  return done();
 }
 
 void RenderProcess::SendAndForget(const std::string& sessionId, const std::string& method, const Json::Value& params) {
@@ -160,7 +157,7 @@ void RenderProcess::HandleCdp(Json::Value message) {
   const std::string method = message["method"].asString();
   browser->Bookkeep(method, message["params"]);
   if (method == "Debugger.paused") {
-    OnPaused(*browser, message["params"]);
+    pauses_.OnPaused(*browser, message["params"]);
   } else if (method == "Runtime.executionContextCreated" || method == "Runtime.executionContextDestroyed" ||
              method == "Runtime.executionContextsCleared") {
     queue_.push_back({browser->GetIdentifier(), false, method, std::move(message["params"])});
@@ -169,12 +166,13 @@ void RenderProcess::HandleCdp(Json::Value message) {
 
 void RenderProcess::HandleControl(const Json::Value& control) {
   const std::string type = control["t"].asString();
+  auto it = browsers_.find(control["b"].asInt());
   if (type == "attach") {
     Attach(control);  // at once: the page waits for it
+  } else if (type == "pm") {
+    if (it != browsers_.end()) it->second->Messages().Add(*it->second, DecodeProcessMessage(control["m"]));
   } else {
-    if (type == "detach")
-      if (auto it = browsers_.find(control["b"].asInt()); it != browsers_.end())
-        detachedSessions_.insert(it->second->SessionId());
+    if (type == "detach" && it != browsers_.end()) detachedSessions_.insert(it->second->SessionId());
     queue_.push_back({control["b"].asInt(), true, type, control});
   }
 }
@@ -194,7 +192,9 @@ void RenderProcess::Attach(const Json::Value& control) {
       new RenderBrowser(id, session, control["target"].asString(), control["popup"].asBool());
   if (auto old = browsers_.find(id); old != browsers_.end()) Detach(id);  // a new session for the same page
   browsers_[id] = browser;
-  Json::Value script(Json::objectValue);
+  Json::Value debugger(Json::objectValue), binding(Json::objectValue), script(Json::objectValue);
+  debugger["maxScriptsCacheSize"] = kDebuggerScriptCache;
+  binding["name"] = kNativeBinding;
   script["source"] = kNewDocumentSource;
   // Without a document yet (a popup without opener) nothing is answered before
   // the page runs; the commands still reach its renderer first, in order.
@@ -204,8 +204,9 @@ void RenderProcess::Attach(const Json::Value& control) {
     else SendAndForget(session, method, params);
   };
   setUp("Runtime.enable", Json::Value());
-  setUp("Debugger.enable", Json::Value());
+  setUp("Debugger.enable", debugger);
   setUp("Page.enable", Json::Value());
+  setUp("Runtime.addBinding", binding);
   setUp("Page.addScriptToEvaluateOnNewDocument", script);
   browser->MarkSetupDone();
   if (handler_) handler_->OnBrowserCreated(browser.get());
@@ -229,15 +230,9 @@ void RenderProcess::Detach(int browserId) {
   CefRefPtr<RenderBrowser> browser = it->second;
   for (auto& context : browser->Contexts()) {
     context->MarkDead();
-    if (context->Announced() && !context->Released()) {
-      context->MarkReleased();
-      if (handler_)
-        NestedContext(contextStack_, context,
-                      [&] { handler_->OnContextReleased(browser.get(), context->GetFrame(), context.get()); });
-    }
-    ForgetNativeFunctions(context.get());
-    browser->ForgetContext(context->ContextId());
+    Release(*browser, context);
   }
+  pauses_.Forget(browserId);
   if (handler_) handler_->OnBrowserDestroyed(browser.get());
   browsers_.erase(browserId);
 }
@@ -249,11 +244,7 @@ void RenderProcess::Dispatch(Item& item) {
   if (it == browsers_.end()) return;
   CefRefPtr<RenderBrowser> browser = it->second;
   if (item.control) {
-    if (item.method == "detach") {
-      Detach(item.browserId);
-    } else if (item.method == "pm" && handler_) {
-      handler_->OnProcessMessageReceived(browser.get(), PID_BROWSER, DecodeProcessMessage(item.params["m"]));
-    }
+    if (item.method == "detach") Detach(item.browserId);
     return;
   }
   std::vector<CefRefPtr<V8ContextImpl>> affected;
@@ -265,120 +256,74 @@ void RenderProcess::Dispatch(Item& item) {
     affected = browser->Contexts();
   }
   for (auto& context : affected) {
-    if (context->Alive() && !context->Announced() && context->Announceable()) {
-      Announce(*browser, context);
-    } else if (!context->Alive()) {
-      if (context->Announced() && !context->Released()) {
-        context->MarkReleased();
-        if (handler_)
-          NestedContext(contextStack_, context,
-                        [&] { handler_->OnContextReleased(browser.get(), context->GetFrame(), context.get()); });
-      }
-      ForgetNativeFunctions(context.get());
-      browser->ForgetContext(context->ContextId());
-    }
+    if (context->Alive() && !context->Announced() && context->Announceable()) Announce(*browser, context);
+    else if (!context->Alive()) Release(*browser, context);
   }
 }
 
-void RenderProcess::OnPaused(RenderBrowser& browser, const Json::Value& params) {
-  CefRefPtr<RenderBrowser> keep(&browser);
-  const Json::Value& top = params["callFrames"][0];
-  const std::string scriptId = top["location"]["scriptId"].asString();
-  if (auto context = browser.NewDocumentContext(scriptId)) {
-    // A new document, paused before its own scripts. When its context is being
-    // announced right now (this pause arrived while OnContextCreated waited for
-    // a response), the page stays paused until the announcement is complete.
-    if (announcing_.count(context.get())) {
-      deferredResumes_.insert(context.get());
-      return;
-    }
-    if (context->Alive() && !context->Announced() && context->Announceable()) Announce(browser, context);
-  } else if (auto bridge = browser.BridgeContext(scriptId); bridge && top["functionName"].asString() == kNativeCallName) {
-    RunNativeCall(browser, bridge, top["this"]["objectId"].asString());
+void RenderProcess::Release(RenderBrowser& browser, CefRefPtr<V8ContextImpl> context) {
+  if (context->Announced() && !context->Released()) {
+    context->MarkReleased();
+    if (handler_) InContext(context, [&] { handler_->OnContextReleased(&browser, context->GetFrame(), context.get()); });
   }
-  // Any other pause (the page's own "debugger;") is resumed untouched.
-  SendAndForget(browser.SessionId(), "Debugger.resume", Json::Value());
+  ForgetNativeFunctions(context.get());
+  browser.ForgetContext(context->ContextId());
 }
 
 void RenderProcess::Announce(RenderBrowser& browser, CefRefPtr<V8ContextImpl> context) {
   CefRefPtr<RenderBrowser> keep(&browser);
   context->MarkAnnounced();
   announcing_.insert(context.get());
-  if (handler_)
-    NestedContext(contextStack_, context,
-                  [&] { handler_->OnContextCreated(keep.get(), context->GetFrame(), context.get()); });
+  context->EnsureBridge();
+  if (handler_) InContext(context, [&] { handler_->OnContextCreated(keep.get(), context->GetFrame(), context.get()); });
   announcing_.erase(context.get());
-  if (deferredResumes_.erase(context.get())) SendAndForget(keep->SessionId(), "Debugger.resume", Json::Value());
+  keep->Messages().Schedule(*keep);  // messages that waited for a context
+  if (deferredResumes_.erase(context.get())) {
+    AnnouncePending();
+    Resume(keep->SessionId());
+  }
 }
 
-void RenderProcess::RunNativeCall(RenderBrowser& browser, CefRefPtr<V8ContextImpl> context,
-                                  const std::string& packedId) {
-  const std::string& session = browser.SessionId();
-  // The paused frame's object ids end with the pause: take the record into an id of our own.
-  Json::Value own(Json::objectValue);
-  own["objectId"] = packedId;
-  own["functionDeclaration"] = "function() { return this; }";
-  own["objectGroup"] = "cef-standin";  // else it would share the pause's group, which goes with the pause
-  auto record = Call(session, "Runtime.callFunctionOn", own);
-  if (!record) return;
-  const std::string recordId = (*record)["result"]["objectId"].asString();
-  Json::Value query(Json::objectValue);
-  query["objectId"] = recordId;
-  query["ownProperties"] = true;
-  auto properties = Call(session, "Runtime.getProperties", query);
-  std::vector<Json::Value> items;
-  if (properties) {
-    for (const auto& p : (*properties)["result"]) {
-      const std::string name = p["name"].asString();
-      if (name.empty() || !std::all_of(name.begin(), name.end(), ::isdigit)) continue;
-      const size_t index = std::stoul(name);
-      if (items.size() <= index) items.resize(index + 1);
-      items[index] = p["value"];
-    }
+void RenderProcess::AnnouncePending() {
+  for (auto& [id, browser] : std::map(browsers_))
+    for (auto& context : browser->Contexts())
+      if (context->Alive() && !context->Announced() && context->Announceable()) Announce(*browser, context);
+}
+
+void RenderProcess::Deliver(RenderBrowser& browser, CefRefPtr<CefProcessMessage> message) {
+  if (handler_) handler_->OnProcessMessageReceived(&browser, PID_BROWSER, message);
+}
+
+// A browser without a context that can run a task gets its messages here.
+bool RenderProcess::DeliverWithoutTask() {
+  for (auto& [id, browser] : std::map(browsers_)) {
+    browser->Messages().Schedule(*browser);
+    if (!browser->Messages().WaitsWithoutTask()) continue;
+    if (auto message = browser->Messages().Take()) Deliver(*browser, message);
+    return true;
   }
-  auto entry = items.size() >= 2 ? nativeFunctions_.find(items[0]["value"].asInt()) : nativeFunctions_.end();
-  if (entry != nativeFunctions_.end()) {
-    const NativeFunction function = entry->second;  // the handler may replace the table's entry
-    CefRefPtr<CefV8Value> receiver = V8ValueImpl::FromRemote(context, items[1]);
-    CefV8ValueList arguments;
-    for (size_t i = 2; i < items.size(); ++i) arguments.push_back(V8ValueImpl::FromRemote(context, items[i]));
-    CefRefPtr<CefV8Value> retval;
-    CefString exception;
-    bool handled = false;
-    NestedContext(contextStack_, context, [&] {
-      handled = function.handler->Execute(function.name, receiver, arguments, retval, exception);
-    });
-    // Always answered, so that the wrapper knows the call was served.
-    Json::Value answer(Json::objectValue);
-    answer["objectId"] = recordId;
-    answer["functionDeclaration"] = "function(kind, v) { if (kind === 1) this.e = v; else if (kind === 2) this.r = v; this.done = 1; }";
-    Json::Value args(Json::arrayValue), kind(Json::objectValue);
-    auto* result = dynamic_cast<V8ValueImpl*>(retval.get());
-    kind["value"] = !handled ? 0 : !exception.empty() ? 1 : result ? 2 : 0;
-    args.append(kind);
-    if (handled && !exception.empty()) {
-      Json::Value e(Json::objectValue);
-      e["value"] = exception.ToString();
-      args.append(e);
-    } else if (handled && result) {
-      args.append(result->AsCallArgument());
-    }
-    answer["arguments"] = args;
-    // Waited for: the answer must be in the record before the page resumes.
-    Call(session, "Runtime.callFunctionOn", answer);
-  }
-  Json::Value release(Json::objectValue);
-  release["objectId"] = recordId;
-  SendAndForget(session, "Runtime.releaseObject", release);
+  return false;
 }
 
 // ---------------------------------------------------------------- native functions and tasks
+
+void RenderProcess::InContext(CefRefPtr<V8ContextImpl> context, const std::function<void()>& fn) {
+  contextStack_.push_back(std::move(context));
+  fn();
+  contextStack_.pop_back();
+}
 
 int RenderProcess::RegisterNativeFunction(CefRefPtr<CefV8Handler> handler, const CefString& name,
                                           V8ContextImpl* context) {
   const int id = nextNativeId_++;
   nativeFunctions_[id] = {std::move(handler), name, context};
   return id;
+}
+
+std::optional<RenderProcess::NativeFunction> RenderProcess::FindNativeFunction(int id) const {
+  auto it = nativeFunctions_.find(id);
+  if (it == nativeFunctions_.end()) return std::nullopt;
+  return it->second;  // a copy: the handler may replace the table's entry
 }
 
 void RenderProcess::ForgetNativeFunctions(V8ContextImpl* context) {

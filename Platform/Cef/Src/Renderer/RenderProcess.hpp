@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <deque>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "Common/FrameIo.hpp"
+#include "Renderer/PauseDispatcher.hpp"
 #include "include/cef_app.h"
 #include "include/cef_task.h"
 
@@ -26,9 +28,16 @@ class V8ContextImpl;
 // Waiting for a CDP response (Call) reads on: responses are matched by id;
 // Debugger.paused and new sessions ("attach") are handled at once, nested,
 // because the page (and with it every page of Chromium's renderer) waits for
-// them; every other event is queued and dispatched in order from the loop.
+// them; process messages go to their browser's queue (see MessageQueue);
+// every other event is queued and dispatched in order from the loop.
 class RenderProcess {
  public:
+  struct NativeFunction {
+    CefRefPtr<CefV8Handler> handler;
+    CefString name;
+    V8ContextImpl* context;  // not owned; the entry goes when the context is released
+  };
+
   RenderProcess(int socketFd, CefRefPtr<CefApp> app);
   ~RenderProcess();
   static RenderProcess* Current();  // null outside a render process
@@ -41,13 +50,34 @@ class RenderProcess {
                                   std::string* errorText = nullptr);
   void SendAndForget(const std::string& sessionId, const std::string& method, const Json::Value& params);
   bool SendControl(const Json::Value& control);
+  void Resume(const std::string& sessionId) { SendAndForget(sessionId, "Debugger.resume", Json::Value()); }
+  // Reads and handles what comes until done() holds, the session is let go,
+  // the link closes or a minute has passed; false unless done().
+  bool WaitUntil(const std::string& sessionId, const std::function<bool()>& done);
+  // How many waits are open now (0: the loop itself).
+  int Depth() const { return depth_; }
 
   // ---- state ----
   CefRefPtr<CefRenderProcessHandler> Handler() { return handler_; }
+  PauseDispatcher& Pauses() { return pauses_; }
   std::vector<CefRefPtr<V8ContextImpl>>& ContextStack() { return contextStack_; }
+  // Runs fn with `context` entered.
+  void InContext(CefRefPtr<V8ContextImpl> context, const std::function<void()>& fn);
   int RegisterNativeFunction(CefRefPtr<CefV8Handler> handler, const CefString& name, V8ContextImpl* context);
+  std::optional<NativeFunction> FindNativeFunction(int id) const;
   void ForgetNativeFunctions(V8ContextImpl* context);
   void PostTask(CefRefPtr<CefTask> task, int64 delayMs);
+
+  // ---- contexts ----
+  // OnContextCreated, with the context's bridge made first.
+  void Announce(RenderBrowser& browser, CefRefPtr<V8ContextImpl> context);
+  // Announces every context that has come and is not yet announced.
+  void AnnouncePending();
+  bool IsAnnouncing(V8ContextImpl* context) const { return announcing_.count(context) > 0; }
+  // The context's new-document pause ends when its announcement does.
+  void DeferResume(V8ContextImpl* context) { deferredResumes_.insert(context); }
+  // Hands a process message to the client.
+  void Deliver(RenderBrowser& browser, CefRefPtr<CefProcessMessage> message);
 
  private:
   struct Item {
@@ -56,11 +86,6 @@ class RenderProcess {
     std::string method;  // CDP event name, or control type
     Json::Value params;
   };
-  struct NativeFunction {
-    CefRefPtr<CefV8Handler> handler;
-    CefString name;
-    V8ContextImpl* context;  // not owned; the entry goes when the context is released
-  };
 
   void HandleFrame(const std::string& frame);
   void HandleCdp(Json::Value message);
@@ -68,9 +93,8 @@ class RenderProcess {
   void Dispatch(Item& item);
   void Attach(const Json::Value& control);
   void Detach(int browserId);
-  void OnPaused(RenderBrowser& browser, const Json::Value& params);
-  void Announce(RenderBrowser& browser, CefRefPtr<V8ContextImpl> context);
-  void RunNativeCall(RenderBrowser& browser, CefRefPtr<V8ContextImpl> context, const std::string& packedId);
+  void Release(RenderBrowser& browser, CefRefPtr<V8ContextImpl> context);
+  bool DeliverWithoutTask();
   bool RunDueTasks();
   int NextTaskDelayMs();
   RenderBrowser* BySession(const std::string& sessionId);
@@ -78,8 +102,10 @@ class RenderProcess {
   int socket_;
   FrameReader reader_;
   bool closed_ = false;
+  int depth_ = 0;
   CefRefPtr<CefApp> app_;
   CefRefPtr<CefRenderProcessHandler> handler_;
+  PauseDispatcher pauses_{*this};
   std::map<int, CefRefPtr<RenderBrowser>> browsers_;
   std::deque<Item> queue_;
   std::set<long long> waiting_;

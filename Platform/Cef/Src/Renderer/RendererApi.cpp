@@ -56,22 +56,15 @@ CefRefPtr<V8ContextImpl> CurrentContext() {
   return process->ContextStack().back();
 }
 
-// Runs a script that makes an object in the current context. Without a
+// Makes an object in the current context through its bridge. Without a
 // current context there is none (as in CEF); in a context that has gone (its
 // frame navigated on meanwhile) it is an object that nothing can be done with.
-CefRefPtr<CefV8Value> MakeInCurrentContext(const std::string& expression, const std::string& subtype) {
+CefRefPtr<CefV8Value> MakeInCurrentContext(const char* op, Json::Value argument, const std::string& objectKind) {
   auto context = CurrentContext();
-  auto* process = RenderProcess::Current();
-  if (!context || !process) return nullptr;
-  std::optional<Json::Value> result;
-  if (context->Alive()) {
-    Json::Value params(Json::objectValue);
-    params["expression"] = expression;
-    params["contextId"] = context->ContextId();
-    result = process->Call(context->SessionId(), "Runtime.evaluate", params);
-  }
-  if (!result || !(*result)["result"].isMember("objectId")) return V8ValueImpl::FromObject(context, "", "object", subtype).get();
-  return V8ValueImpl::FromRemote(context, (*result)["result"]);
+  if (!context) return nullptr;
+  auto made = context->Op(op, std::move(argument));
+  if (!made) return V8ValueImpl::Inert(context, objectKind).get();
+  return V8ValueImpl::FromDescriptor(context, *made).get();
 }
 
 }  // namespace
@@ -89,38 +82,21 @@ CefRefPtr<CefV8Value> CefV8Value::CreateDouble(double value) { return V8ValueImp
 CefRefPtr<CefV8Value> CefV8Value::CreateString(const CefString& value) { return V8ValueImpl::FromString(value).get(); }
 
 CefRefPtr<CefV8Value> CefV8Value::CreateObject(CefRefPtr<CefV8Accessor>, CefRefPtr<CefV8Interceptor>) {
-  return MakeInCurrentContext("({})", "");
+  return MakeInCurrentContext("O", Json::Value(), "object");
 }
 
 CefRefPtr<CefV8Value> CefV8Value::CreateArray(int length) {
-  return MakeInCurrentContext("new Array(" + std::to_string(length < 0 ? 0 : length) + ")", "array");
+  return MakeInCurrentContext("A", length < 0 ? 0 : length, "array");
 }
 
 CefRefPtr<CefV8Value> CefV8Value::CreateFunction(const CefString& name, CefRefPtr<CefV8Handler> handler) {
   auto context = CurrentContext();
   auto* process = RenderProcess::Current();
   if (!context || !process || !handler) return nullptr;
-  const auto dead = [&] {
-    auto function = V8ValueImpl::FromObject(context, "", "function", "");
-    function->MakeUserFunction(name, handler);
-    return CefRefPtr<CefV8Value>(function.get());
-  };
-  const std::string factory = context->Alive() ? context->FunctionFactory() : std::string();
-  if (factory.empty()) return dead();
-  const int id = process->RegisterNativeFunction(handler, name, context.get());
-  Json::Value params(Json::objectValue);
-  params["objectId"] = factory;
-  params["functionDeclaration"] = "function(id, name) { return this(id, name); }";
-  Json::Value args(Json::arrayValue);
-  Json::Value idArg(Json::objectValue), nameArg(Json::objectValue);
-  idArg["value"] = id;
-  nameArg["value"] = name.ToString();
-  args.append(idArg);
-  args.append(nameArg);
-  params["arguments"] = args;
-  auto result = process->Call(context->SessionId(), "Runtime.callFunctionOn", params);
-  if (!result || !(*result)["result"].isMember("objectId")) return dead();
-  auto function = V8ValueImpl::FromObject(context, (*result)["result"]["objectId"].asString(), "function", "");
+  auto made = context->Alive() ? context->Op("F", process->RegisterNativeFunction(handler, name, context.get()),
+                                             name.ToString())
+                               : std::nullopt;
+  CefRefPtr<V8ValueImpl> function = made ? V8ValueImpl::FromDescriptor(context, *made) : V8ValueImpl::Inert(context, "function");
   function->MakeUserFunction(name, handler);
   return function.get();
 }

@@ -2,48 +2,92 @@
 
 #include <algorithm>
 
-#include "Renderer/RenderBrowser.hpp"
+#include "Common/Json.hpp"
+#include "Renderer/BridgeScripts.hpp"
+#include "Renderer/PageJob.hpp"
 #include "Renderer/RenderProcess.hpp"
 #include "Renderer/V8ValueImpl.hpp"
 
 namespace cefstandin {
 namespace {
 
-// Native functions: a wrapper that records its receiver and arguments and
-// stops in __cefNativeCall; the render process runs the handler during that
-// pause and writes the result ("r") or the exception text ("e") back.
-const char* const kBridgeSource = R"JS((function() {
-  var apply = Reflect.apply, defineProperty = Object.defineProperty;
-  function __cefNativeCall() { debugger; }
-  return function(handlerId, name) {
-    var f = function() {
-      var record = [handlerId, this];
-      for (var i = 0; i < arguments.length; i++) record[i + 2] = arguments[i];
-      apply(__cefNativeCall, record, []);
-      // No pause happens in code that native code runs during a native call.
-      if (!('done' in record)) throw new Error(name + ': native functions cannot be called from here');
-      if ('e' in record) throw new Error(record.e);
-      return record.r;
-    };
-    defineProperty(f, 'name', {value: name});
-    return f;
-  };
-})()
-//# sourceURL=cef-standin://bridge)JS";
+// Freed handles wait for the next request; this many go on their own.
+constexpr Json::ArrayIndex kFreeBatch = 256;
+
+Json::Value CallBridge(const std::string& bridge, const char* declaration, Json::Value argument) {
+  Json::Value params(Json::objectValue);
+  params["objectId"] = bridge;
+  params["functionDeclaration"] = declaration;
+  params["returnByValue"] = true;
+  Json::Value args(Json::arrayValue);
+  if (!argument.isNull()) {
+    Json::Value a(Json::objectValue);
+    a["value"] = std::move(argument);
+    args.append(std::move(a));
+  }
+  params["arguments"] = std::move(args);
+  return params;
+}
 
 }  // namespace
 
 const std::string& V8ContextImpl::SessionId() const { return browser_->SessionId(); }
 
-std::string V8ContextImpl::FunctionFactory() {
+bool V8ContextImpl::EnsureBridge() {
   auto* process = RenderProcess::Current();
-  if (!factory_.empty() || !process || !alive_) return factory_;
+  if (!bridge_.empty() || !process || !alive_) return !bridge_.empty();
   Json::Value params(Json::objectValue);
   params["expression"] = kBridgeSource;
   params["contextId"] = contextId_;
   if (auto result = process->Call(SessionId(), "Runtime.evaluate", params))
-    factory_ = (*result)["result"]["objectId"].asString();
-  return factory_;
+    bridge_ = (*result)["result"].get("objectId", "").asString();
+  return !bridge_.empty();
+}
+
+std::optional<Json::Value> V8ContextImpl::Op(const std::string& op, Json::Value a, Json::Value b, Json::Value c,
+                                             Json::Value d, std::string* errorText) {
+  auto* process = RenderProcess::Current();
+  if (!process || !alive_ || !EnsureBridge()) return std::nullopt;
+  Json::Value request(Json::arrayValue);
+  request.append(TakeFrees());
+  request.append(op);
+  for (auto* v : {&a, &b, &c, &d}) request.append(std::move(*v));
+  auto result = process->Call(SessionId(), "Runtime.callFunctionOn",
+                              CallBridge(bridge_, "function(q) { return this.o(q); }", std::move(request)));
+  const Json::Value* text = result ? &(*result)["result"]["value"] : nullptr;
+  auto answer = text && text->isString() ? ParseJson(text->asString()) : std::nullopt;
+  if (!answer || !answer->isArray() || answer->size() != 2) return std::nullopt;
+  if ((*answer)[0].asInt() == 1) return (*answer)[1];
+  if (errorText) *errorText = (*answer)[1].asString();
+  return std::nullopt;
+}
+
+bool V8ContextImpl::ScheduleTask() {
+  auto* process = RenderProcess::Current();
+  if (!process || !alive_ || bridge_.empty()) return false;
+  process->SendAndForget(SessionId(), "Runtime.callFunctionOn",
+                         CallBridge(bridge_, "function() { this.t(); }", Json::Value()));
+  return true;
+}
+
+void V8ContextImpl::Release(int handle) {
+  if (!alive_ || handle == kGlobalHandle) return;
+  frees_.append(handle);
+  if (frees_.size() < kFreeBatch) return;
+  if (auto* process = RenderProcess::Current(); process && !bridge_.empty()) {
+    Json::Value request(Json::arrayValue);
+    request.append(TakeFrees());
+    request.append("x");
+    for (int i = 0; i < 4; ++i) request.append(Json::Value());
+    process->SendAndForget(SessionId(), "Runtime.callFunctionOn",
+                           CallBridge(bridge_, "function(q) { this.o(q); }", std::move(request)));
+  }
+}
+
+Json::Value V8ContextImpl::TakeFrees() {
+  Json::Value taken(Json::arrayValue);
+  std::swap(taken, frees_);
+  return taken;
 }
 
 CefRefPtr<CefBrowser> V8ContextImpl::GetBrowser() { return browser_.get(); }
@@ -51,18 +95,7 @@ CefRefPtr<CefFrame> V8ContextImpl::GetFrame() { return browser_->Frame(frameId_)
 
 // A context can go while its OnContextCreated still runs (its frame navigated
 // on): its global object is then an object that nothing can be done with.
-CefRefPtr<CefV8Value> V8ContextImpl::GetGlobal() {
-  auto* process = RenderProcess::Current();
-  std::optional<Json::Value> result;
-  if (process && alive_) {
-    Json::Value params(Json::objectValue);
-    params["expression"] = "globalThis";
-    params["contextId"] = contextId_;
-    result = process->Call(SessionId(), "Runtime.evaluate", params);
-  }
-  if (!result || !(*result)["result"].isMember("objectId")) return V8ValueImpl::FromObject(this, "", "object", "");
-  return V8ValueImpl::FromRemote(this, (*result)["result"]);
-}
+CefRefPtr<CefV8Value> V8ContextImpl::GetGlobal() { return V8ValueImpl::Global(this).get(); }
 
 bool V8ContextImpl::Enter() {
   auto* process = RenderProcess::Current();
@@ -88,20 +121,16 @@ bool V8ContextImpl::IsSame(CefRefPtr<CefV8Context> that) {
 
 bool V8ContextImpl::Eval(const CefString& code, const CefString& script_url, int, CefRefPtr<CefV8Value>& retval,
                          CefRefPtr<CefV8Exception>& exception) {
-  auto* process = RenderProcess::Current();
-  if (!process || !alive_) return false;
-  std::string expression = code.ToString();
-  if (!script_url.empty()) expression += "\n//# sourceURL=" + script_url.ToString();
-  Json::Value params(Json::objectValue);
-  params["expression"] = expression;
-  params["contextId"] = contextId_;
-  auto result = process->Call(SessionId(), "Runtime.evaluate", params);
-  if (!result) return false;
-  if (result->isMember("exceptionDetails")) {
-    exception = MakeV8Exception((*result)["exceptionDetails"]);
+  if (!alive_) return false;
+  std::string text = code.ToString();
+  if (!script_url.empty()) text += "\n//# sourceURL=" + script_url.ToString();
+  std::string error;
+  auto result = PageJob::Code(text).Run(this, &error);
+  if (!result) {
+    if (!error.empty()) exception = MakeV8Exception(error);
     return false;
   }
-  retval = V8ValueImpl::FromRemote(this, (*result)["result"]);
+  retval = V8ValueImpl::FromDescriptor(this, *result).get();
   return true;
 }
 

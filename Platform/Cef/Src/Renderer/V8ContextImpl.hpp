@@ -1,6 +1,9 @@
 #ifndef CEF_STANDIN_V8CONTEXTIMPL_HPP
 #define CEF_STANDIN_V8CONTEXTIMPL_HPP
 
+#include <json/json.h>
+
+#include <optional>
 #include <string>
 
 #include "Renderer/RenderBrowser.hpp"
@@ -9,8 +12,9 @@
 namespace cefstandin {
 
 // One frame's main-world execution context (a CDP execution context id of a
-// page session). Main thread only. It holds its browser; the browser drops the
-// context when it goes, which ends the cycle.
+// page session) and its bridge (see BridgeScripts.hpp). Main thread only. It
+// holds its browser; the browser drops the context when it goes, which ends
+// the cycle.
 class V8ContextImpl : public CefV8Context {
  public:
   V8ContextImpl(CefRefPtr<RenderBrowser> browser, int contextId, std::string frameId, bool announceable)
@@ -29,9 +33,22 @@ class V8ContextImpl : public CefV8Context {
   void MarkAnnounced() { announced_ = true; }
   bool Released() const { return released_; }
   void MarkReleased() { released_ = true; }
-  // The object id of this context's native-function factory (made on first use).
-  std::string FunctionFactory();
-  void ForgetFactory() { factory_.clear(); }
+
+  // The bridge: made on first use (the announcement makes it before the
+  // page's scripts, so that it captures the page's built-ins unchanged).
+  bool EnsureBridge();
+  bool HasBridge() const { return !bridge_.empty(); }
+  // bridge.o(request) (waited): the result, or nothing (errorText: what the
+  // page's script threw, or empty when the context is gone or did not answer).
+  std::optional<Json::Value> Op(const std::string& op, Json::Value a = Json::Value(), Json::Value b = Json::Value(),
+                                Json::Value c = Json::Value(), Json::Value d = Json::Value(),
+                                std::string* errorText = nullptr);
+  // Schedules a task of the page that stops for the renderer (not waited);
+  // false without a bridge.
+  bool ScheduleTask();
+  // A handle no longer used: freed with the next request or pause write.
+  void Release(int handle);
+  Json::Value TakeFrees();
 
   bool IsValid() override { return alive_; }
   CefRefPtr<CefBrowser> GetBrowser() override;
@@ -49,7 +66,8 @@ class V8ContextImpl : public CefV8Context {
   const std::string frameId_;
   const bool announceable_;
   bool alive_ = true, announced_ = false, released_ = false;
-  std::string factory_;
+  std::string bridge_;  // the bridge's CDP object id
+  Json::Value frees_{Json::arrayValue};
   IMPLEMENT_REFCOUNTING(V8ContextImpl);
 };
 

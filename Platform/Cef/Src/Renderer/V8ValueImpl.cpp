@@ -3,32 +3,26 @@
 #include <cmath>
 #include <limits>
 
-#include "Renderer/RenderProcess.hpp"
+#include "Renderer/BridgeScripts.hpp"
+#include "Renderer/PageJob.hpp"
 
 namespace cefstandin {
 namespace {
 
 class V8ExceptionImpl : public CefV8Exception {
  public:
-  explicit V8ExceptionImpl(const Json::Value& details) {
-    const std::string description = details["exception"]["description"].asString();
-    message_ = description.empty() ? details["text"].asString() : description.substr(0, description.find('\n'));
-    resource_ = details["url"].asString();
-    line_ = details["lineNumber"].asInt() + 1;
-    column_ = details["columnNumber"].asInt();
-  }
+  explicit V8ExceptionImpl(std::string message) : message_(std::move(message)) {}
   CefString GetMessage() override { return message_; }
   CefString GetSourceLine() override { return CefString(); }
-  CefString GetScriptResourceName() override { return resource_; }
-  int GetLineNumber() override { return line_; }
+  CefString GetScriptResourceName() override { return CefString(); }
+  int GetLineNumber() override { return 0; }
   int GetStartPosition() override { return 0; }
   int GetEndPosition() override { return 0; }
-  int GetStartColumn() override { return column_; }
-  int GetEndColumn() override { return column_; }
+  int GetStartColumn() override { return 0; }
+  int GetEndColumn() override { return 0; }
 
  private:
-  std::string message_, resource_;
-  int line_ = 0, column_ = 0;
+  std::string message_;
   IMPLEMENT_REFCOUNTING(V8ExceptionImpl);
 };
 
@@ -37,31 +31,19 @@ double ParseUnserializable(const std::string& text) {
   if (text == "Infinity") return std::numeric_limits<double>::infinity();
   if (text == "-Infinity") return -std::numeric_limits<double>::infinity();
   if (text == "-0") return -0.0;
-  return std::strtod(text.c_str(), nullptr);  // bigint ("123n")
+  return std::strtod(text.c_str(), nullptr);  // a bigint's digits
 }
 
-Json::Value StringArgument(const std::string& s) {
-  Json::Value a(Json::objectValue);
-  a["value"] = s;
-  return a;
-}
-
-Json::Value IntArgument(int i) {
-  Json::Value a(Json::objectValue);
-  a["value"] = i;
-  return a;
-}
-
-Json::Value ValueArgument(const CefRefPtr<CefV8Value>& value) {
-  auto* impl = dynamic_cast<V8ValueImpl*>(value.get());
-  return impl ? impl->AsCallArgument() : Json::Value(Json::objectValue);
+Json::Value Tagged(const char* tag, const std::string& text) {
+  Json::Value d(Json::arrayValue);
+  d.append(tag);
+  d.append(text);
+  return d;
 }
 
 }  // namespace
 
-CefRefPtr<CefV8Exception> MakeV8Exception(const Json::Value& exceptionDetails) {
-  return new V8ExceptionImpl(exceptionDetails);
-}
+CefRefPtr<CefV8Exception> MakeV8Exception(const std::string& message) { return new V8ExceptionImpl(message); }
 
 CefRefPtr<V8ValueImpl> V8ValueImpl::Primitive(Kind kind) {
   CefRefPtr<V8ValueImpl> v = new V8ValueImpl();
@@ -88,56 +70,68 @@ CefRefPtr<V8ValueImpl> V8ValueImpl::FromString(const CefString& s) {
   return v;
 }
 
-CefRefPtr<V8ValueImpl> V8ValueImpl::FromObject(CefRefPtr<V8ContextImpl> context, const std::string& objectId,
-                                               const std::string& type, const std::string& subtype) {
-  auto v = Primitive(Kind::Object);
-  v->context_ = std::move(context);
-  v->objectId_ = objectId;
-  v->type_ = type;
-  v->subtype_ = subtype;
+CefRefPtr<V8ValueImpl> V8ValueImpl::FromDescriptor(CefRefPtr<V8ContextImpl> context, const Json::Value& d) {
+  if (d.isNull()) return Primitive(Kind::Null);
+  if (d.isBool()) return FromBool(d.asBool());
+  if (d.isString()) return FromString(d.asString());
+  if (d.isNumeric()) return FromNumber(d.asDouble());
+  const std::string tag = d.isArray() && d.size() >= 1 && d[0].isString() ? d[0].asString() : "";
+  if (tag == "n" && d.size() == 2 && d[1].isString()) return FromNumber(ParseUnserializable(d[1].asString()), d[1].asString());
+  if (tag == "b" && d.size() == 2 && d[1].isString()) return FromNumber(ParseUnserializable(d[1].asString()));
+  if (tag == "o" && d.size() == 3 && d[1].isInt() && d[2].isString()) {
+    auto v = Inert(std::move(context), d[2].asString());
+    v->handle_ = d[1].asInt();
+    v->ownsHandle_ = v->handle_ != kGlobalHandle;
+    return v;
+  }
+  return Primitive(Kind::Undefined);
+}
+
+CefRefPtr<V8ValueImpl> V8ValueImpl::Global(CefRefPtr<V8ContextImpl> context) {
+  auto v = Inert(std::move(context), "object");
+  v->handle_ = kGlobalHandle;
   return v;
 }
 
-CefRefPtr<CefV8Value> V8ValueImpl::FromRemote(CefRefPtr<V8ContextImpl> context, const Json::Value& remote) {
-  const std::string type = remote["type"].asString();
-  if (type == "undefined" || remote.isNull()) return Primitive(Kind::Undefined).get();
-  if (type == "boolean") return FromBool(remote["value"].asBool()).get();
-  if (type == "string") return FromString(remote["value"].asString()).get();
-  if (type == "number" || type == "bigint") {
-    if (remote.isMember("unserializableValue")) {
-      const std::string text = remote["unserializableValue"].asString();
-      return FromNumber(ParseUnserializable(text), type == "number" ? text : "").get();
-    }
-    return FromNumber(remote["value"].asDouble()).get();
-  }
-  if (type == "object" && remote.get("subtype", "").asString() == "null") return Primitive(Kind::Null).get();
-  if (!remote.isMember("objectId")) return Primitive(Kind::Undefined).get();
-  return FromObject(std::move(context), remote["objectId"].asString(), type, remote.get("subtype", "").asString()).get();
+CefRefPtr<V8ValueImpl> V8ValueImpl::Inert(CefRefPtr<V8ContextImpl> context, const std::string& objectKind) {
+  auto v = Primitive(Kind::Object);
+  v->context_ = std::move(context);
+  v->objectKind_ = objectKind;
+  return v;
 }
 
 V8ValueImpl::~V8ValueImpl() {
-  auto* process = RenderProcess::Current();
-  if (process && !objectId_.empty() && context_ && context_->Alive()) {
-    Json::Value params(Json::objectValue);
-    params["objectId"] = objectId_;
-    process->SendAndForget(context_->SessionId(), "Runtime.releaseObject", params);
-  }
+  if (ownsHandle_ && context_) context_->Release(handle_);
 }
 
-Json::Value V8ValueImpl::AsCallArgument() const {
-  Json::Value a(Json::objectValue);
+std::optional<Json::Value> V8ValueImpl::Descriptor(const V8ContextImpl* context) const {
   switch (kind_) {
-    case Kind::Undefined: break;
-    case Kind::Null: a["value"] = Json::Value(Json::nullValue); break;
-    case Kind::Bool: a["value"] = bool_; break;
+    case Kind::Undefined: {
+      Json::Value d(Json::arrayValue);
+      d.append("u");
+      return d;
+    }
+    case Kind::Null: return Json::Value(Json::nullValue);
+    case Kind::Bool: return Json::Value(bool_);
     case Kind::Number:
-      if (!unserializable_.empty()) a["unserializableValue"] = unserializable_;
-      else a["value"] = number_;
-      break;
-    case Kind::String: a["value"] = string_.ToString(); break;
-    case Kind::Object: a["objectId"] = objectId_; break;
+      if (!unserializable_.empty()) return Tagged("n", unserializable_);
+      if (std::isnan(number_)) return Tagged("n", "NaN");
+      if (std::isinf(number_)) return Tagged("n", number_ > 0 ? "Infinity" : "-Infinity");
+      if (number_ == 0 && std::signbit(number_)) return Tagged("n", "-0");
+      if (std::trunc(number_) == number_ && std::abs(number_) < 2147483648.0) return Json::Value(static_cast<int>(number_));
+      return Json::Value(number_);
+    case Kind::String: return Json::Value(string_.ToString());
+    case Kind::Object:
+      if (context_.get() != context || handle_ == 0) return std::nullopt;
+      {
+        Json::Value d(Json::arrayValue);
+        d.append("o");
+        d.append(handle_);
+        d.append(objectKind_);
+        return d;
+      }
   }
-  return a;
+  return std::nullopt;
 }
 
 void V8ValueImpl::MakeUserFunction(const CefString& name, CefRefPtr<CefV8Handler> handler) {
@@ -171,22 +165,14 @@ bool V8ValueImpl::ClearException() {
   return true;
 }
 
-std::optional<Json::Value> V8ValueImpl::CallOn(const std::string& functionDeclaration, const Json::Value& arguments,
-                                               bool byValue, Json::Value* exceptionDetails) {
-  auto* process = RenderProcess::Current();
-  if (!process || kind_ != Kind::Object || objectId_.empty() || !context_ || !context_->Alive()) return std::nullopt;
-  Json::Value params(Json::objectValue);
-  params["objectId"] = objectId_;
-  params["functionDeclaration"] = functionDeclaration;
-  params["arguments"] = arguments;
-  params["returnByValue"] = byValue;
-  auto result = process->Call(context_->SessionId(), "Runtime.callFunctionOn", params);
-  if (!result) return std::nullopt;
-  if (result->isMember("exceptionDetails")) {
-    if (exceptionDetails) *exceptionDetails = (*result)["exceptionDetails"];
-    return std::nullopt;
-  }
-  return byValue ? (*result)["result"]["value"] : (*result)["result"];
+std::optional<Json::Value> V8ValueImpl::Op(const char* op, Json::Value a, Json::Value b, Json::Value c) {
+  if (kind_ != Kind::Object || handle_ == 0 || !context_ || !context_->Alive()) return std::nullopt;
+  return context_->Op(op, Json::Value(handle_), std::move(a), std::move(b), std::move(c));
+}
+
+std::optional<Json::Value> V8ValueImpl::ValueDescriptor(const CefRefPtr<CefV8Value>& value) const {
+  auto* impl = dynamic_cast<V8ValueImpl*>(value.get());
+  return impl ? impl->Descriptor(context_.get()) : std::nullopt;
 }
 
 bool V8ValueImpl::IsSame(CefRefPtr<CefV8Value> that) {
@@ -199,10 +185,10 @@ bool V8ValueImpl::IsSame(CefRefPtr<CefV8Value> that) {
     case Kind::Number: return number_ == other->number_;
     case Kind::String: return string_ == other->string_;
     case Kind::Object: {
-      if (objectId_ == other->objectId_) return true;
-      Json::Value args(Json::arrayValue);
-      args.append(other->AsCallArgument());
-      auto same = CallOn("function(o) { return this === o; }", args, true);
+      if (context_ != other->context_) return false;
+      if (handle_ == other->handle_) return handle_ != 0;
+      auto d = other->Descriptor(context_.get());
+      auto same = d ? Op("q", *d) : std::nullopt;
       return same && same->asBool();
     }
   }
@@ -210,77 +196,50 @@ bool V8ValueImpl::IsSame(CefRefPtr<CefV8Value> that) {
 }
 
 bool V8ValueImpl::HasValue(const CefString& key) {
-  Json::Value args(Json::arrayValue);
-  args.append(StringArgument(key.ToString()));
-  auto has = CallOn("function(k) { return k in this; }", args, true);
+  auto has = Op("h", key.ToString());
   return has && has->asBool();
 }
 
 bool V8ValueImpl::HasValue(int index) {
-  Json::Value args(Json::arrayValue);
-  args.append(IntArgument(index));
-  auto has = CallOn("function(k) { return k in this; }", args, true);
+  auto has = Op("h", index);
   return has && has->asBool();
 }
 
 bool V8ValueImpl::DeleteValue(const CefString& key) {
-  Json::Value args(Json::arrayValue);
-  args.append(StringArgument(key.ToString()));
-  auto done = CallOn("function(k) { return delete this[k]; }", args, true);
+  auto done = Op("d", key.ToString());
   return done && done->asBool();
 }
 
 bool V8ValueImpl::DeleteValue(int index) {
-  Json::Value args(Json::arrayValue);
-  args.append(IntArgument(index));
-  auto done = CallOn("function(k) { return delete this[k]; }", args, true);
+  auto done = Op("d", index);
   return done && done->asBool();
 }
 
 CefRefPtr<CefV8Value> V8ValueImpl::GetValue(const CefString& key) {
-  Json::Value args(Json::arrayValue);
-  args.append(StringArgument(key.ToString()));
-  auto remote = CallOn("function(k) { return this[k]; }", args, false);
-  return remote ? FromRemote(context_, *remote) : nullptr;
+  auto d = Op("g", key.ToString());
+  return d ? FromDescriptor(context_, *d).get() : nullptr;
 }
 
 CefRefPtr<CefV8Value> V8ValueImpl::GetValue(int index) {
-  Json::Value args(Json::arrayValue);
-  args.append(IntArgument(index));
-  auto remote = CallOn("function(k) { return this[k]; }", args, false);
-  return remote ? FromRemote(context_, *remote) : nullptr;
+  auto d = Op("g", index);
+  return d ? FromDescriptor(context_, *d).get() : nullptr;
 }
 
 bool V8ValueImpl::SetValue(const CefString& key, CefRefPtr<CefV8Value> value, PropertyAttribute attribute) {
-  if (!value) return false;
-  Json::Value args(Json::arrayValue);
-  args.append(StringArgument(key.ToString()));
-  args.append(ValueArgument(value));
-  std::optional<Json::Value> done;
-  if (attribute == V8_PROPERTY_ATTRIBUTE_NONE) {
-    done = CallOn("function(k, v) { this[k] = v; return true; }", args, true);
-  } else {
-    args.append(IntArgument(attribute));
-    done = CallOn(
-        "function(k, v, a) { Object.defineProperty(this, k, {value: v, writable: !(a & 1), enumerable: !(a & 2),"
-        " configurable: !(a & 4)}); return true; }",
-        args, true);
-  }
+  auto d = ValueDescriptor(value);
+  auto done = d ? Op("s", key.ToString(), *d, static_cast<int>(attribute)) : std::nullopt;
   return done && done->asBool();
 }
 
 bool V8ValueImpl::SetValue(int index, CefRefPtr<CefV8Value> value) {
-  if (!value) return false;
-  Json::Value args(Json::arrayValue);
-  args.append(IntArgument(index));
-  args.append(ValueArgument(value));
-  auto done = CallOn("function(k, v) { this[k] = v; return true; }", args, true);
+  auto d = ValueDescriptor(value);
+  auto done = d ? Op("s", index, *d, 0) : std::nullopt;
   return done && done->asBool();
 }
 
 bool V8ValueImpl::GetKeys(std::vector<CefString>& keys) {
-  auto names = CallOn("function() { return Object.keys(this); }", Json::Value(Json::arrayValue), true);
-  if (!names) return false;
+  auto names = Op("k");
+  if (!names || !names->isArray()) return false;
   keys.clear();
   for (const auto& name : *names) keys.emplace_back(name.asString());
   return true;
@@ -288,31 +247,40 @@ bool V8ValueImpl::GetKeys(std::vector<CefString>& keys) {
 
 int V8ValueImpl::GetArrayLength() {
   if (!IsArray()) return 0;
-  auto length = CallOn("function() { return this.length; }", Json::Value(Json::arrayValue), true);
-  return length ? length->asInt() : 0;
+  auto length = Op("l");
+  return length && length->isNumeric() ? length->asInt() : 0;
 }
 
 CefString V8ValueImpl::GetFunctionName() {
   if (userCreated_) return functionName_;
   if (!IsFunction()) return CefString();
-  auto name = CallOn("function() { return this.name; }", Json::Value(Json::arrayValue), true);
-  return name ? CefString(name->asString()) : CefString();
+  auto name = Op("n");
+  return name && name->isString() ? CefString(name->asString()) : CefString();
 }
 
+// Without a receiver the function runs with the global object as `this`, as in CEF.
 CefRefPtr<CefV8Value> V8ValueImpl::ExecuteFunction(CefRefPtr<CefV8Value> object, const CefV8ValueList& arguments) {
-  if (!IsFunction()) return nullptr;
-  Json::Value args(Json::arrayValue);
-  args.append(object ? ValueArgument(object) : Json::Value(Json::objectValue));
-  for (const auto& a : arguments) args.append(ValueArgument(a));
-  Json::Value details;
   exception_ = nullptr;
-  auto remote = CallOn("function(t) { return this.apply(t, Array.prototype.slice.call(arguments, 1)); }", args,
-                       false, &details);
-  if (!remote) {
-    if (!details.isNull()) exception_ = MakeV8Exception(details);
+  auto self = Descriptor(context_.get());
+  if (!IsFunction() || !IsValid() || !self) return nullptr;
+  PageJob job = PageJob::Call(*self);
+  if (object) {
+    auto receiver = ValueDescriptor(object);
+    if (!receiver) return nullptr;
+    job.SetReceiver(*receiver);
+  }
+  for (const auto& argument : arguments) {
+    auto d = ValueDescriptor(argument);
+    if (!d) return nullptr;
+    job.AddArgument(*d);
+  }
+  std::string error;
+  auto result = job.Run(context_, &error);
+  if (!result) {
+    if (!error.empty()) exception_ = MakeV8Exception(error);
     return nullptr;
   }
-  return FromRemote(context_, *remote);
+  return FromDescriptor(context_, *result).get();
 }
 
 CefRefPtr<CefV8Value> V8ValueImpl::ExecuteFunctionWithContext(CefRefPtr<CefV8Context>, CefRefPtr<CefV8Value> object,

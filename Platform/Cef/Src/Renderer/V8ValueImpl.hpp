@@ -12,8 +12,8 @@
 namespace cefstandin {
 
 // A JavaScript value in the render process. Primitives are held here; objects
-// (arrays, functions) are CDP remote object ids of their context, owned by
-// this value and released when it goes. Main thread only.
+// (arrays, functions, dates) are handles in their context's bridge table,
+// owned by this value and freed when it goes. Main thread only.
 class V8ValueImpl : public CefV8Value {
  public:
   enum class Kind { Undefined, Null, Bool, Number, String, Object };
@@ -22,28 +22,36 @@ class V8ValueImpl : public CefV8Value {
   static CefRefPtr<V8ValueImpl> FromBool(bool b);
   static CefRefPtr<V8ValueImpl> FromNumber(double d, std::string unserializable = "");
   static CefRefPtr<V8ValueImpl> FromString(const CefString& s);
-  // A CDP RemoteObject of the context (the value takes over its object id).
-  static CefRefPtr<CefV8Value> FromRemote(CefRefPtr<V8ContextImpl> context, const Json::Value& remote);
-  static CefRefPtr<V8ValueImpl> FromObject(CefRefPtr<V8ContextImpl> context, const std::string& objectId,
-                                           const std::string& type, const std::string& subtype);
+  // A value as the bridge describes it (see BridgeScripts.cpp); an object's
+  // handle becomes this value's own.
+  static CefRefPtr<V8ValueImpl> FromDescriptor(CefRefPtr<V8ContextImpl> context, const Json::Value& descriptor);
+  // The global object of a context (its permanent handle).
+  static CefRefPtr<V8ValueImpl> Global(CefRefPtr<V8ContextImpl> context);
+  // An object of a context that has gone: nothing can be done with it.
+  static CefRefPtr<V8ValueImpl> Inert(CefRefPtr<V8ContextImpl> context, const std::string& objectKind);
   ~V8ValueImpl() override;
 
-  // The CDP CallArgument that passes this value.
-  Json::Value AsCallArgument() const;
+  // The descriptor that hands this value to `context`'s bridge; nothing for an
+  // object of another context (its handle means nothing there).
+  std::optional<Json::Value> Descriptor(const V8ContextImpl* context) const;
+  V8ContextImpl* Context() const { return context_.get(); }
   void MakeUserFunction(const CefString& name, CefRefPtr<CefV8Handler> handler);
 
-  bool IsValid() override { return kind_ != Kind::Object || (!objectId_.empty() && context_ && context_->Alive()); }
+  bool IsValid() override { return kind_ != Kind::Object || (handle_ != 0 && context_ && context_->Alive()); }
   bool IsUndefined() override { return kind_ == Kind::Undefined; }
   bool IsNull() override { return kind_ == Kind::Null; }
   bool IsBool() override { return kind_ == Kind::Bool; }
   bool IsInt() override;
   bool IsUInt() override;
   bool IsDouble() override { return kind_ == Kind::Number; }
-  bool IsDate() override { return kind_ == Kind::Object && subtype_ == "date"; }
+  bool IsDate() override { return kind_ == Kind::Object && objectKind_ == "date"; }
   bool IsString() override { return kind_ == Kind::String; }
-  bool IsObject() override { return kind_ == Kind::Object; }
-  bool IsArray() override { return kind_ == Kind::Object && subtype_ == "array"; }
-  bool IsFunction() override { return kind_ == Kind::Object && type_ == "function"; }
+  // As in CEF, a date is not an object (arrays and functions are).
+  bool IsObject() override {
+    return kind_ == Kind::Object && objectKind_ != "date" && objectKind_ != "symbol";
+  }
+  bool IsArray() override { return kind_ == Kind::Object && objectKind_ == "array"; }
+  bool IsFunction() override { return kind_ == Kind::Object && objectKind_ == "function"; }
   bool IsSame(CefRefPtr<CefV8Value> that) override;
   bool GetBoolValue() override { return kind_ == Kind::Bool ? bool_ : false; }
   int32 GetIntValue() override;
@@ -74,10 +82,10 @@ class V8ValueImpl : public CefV8Value {
 
  private:
   V8ValueImpl() = default;
-  // Runs functionDeclaration with this object as `this`: the result's
-  // RemoteObject (or value with byValue), nothing on failure or exception.
-  std::optional<Json::Value> CallOn(const std::string& functionDeclaration, const Json::Value& arguments,
-                                    bool byValue, Json::Value* exceptionDetails = nullptr);
+  // A bridge operation on this object: its result, nothing on failure.
+  std::optional<Json::Value> Op(const char* op, Json::Value a = Json::Value(), Json::Value b = Json::Value(),
+                                Json::Value c = Json::Value());
+  std::optional<Json::Value> ValueDescriptor(const CefRefPtr<CefV8Value>& value) const;
 
   Kind kind_ = Kind::Undefined;
   bool bool_ = false;
@@ -85,7 +93,9 @@ class V8ValueImpl : public CefV8Value {
   std::string unserializable_;  // NaN, Infinity, -Infinity, -0
   CefString string_;
   CefRefPtr<V8ContextImpl> context_;
-  std::string objectId_, type_, subtype_;
+  int handle_ = 0;          // 0: none (an inert object)
+  bool ownsHandle_ = false;
+  std::string objectKind_;  // object, function, array, date, symbol
   bool userCreated_ = false;
   CefString functionName_;
   CefRefPtr<CefV8Handler> handler_;
@@ -93,8 +103,8 @@ class V8ValueImpl : public CefV8Value {
   IMPLEMENT_REFCOUNTING(V8ValueImpl);
 };
 
-// An exception as CDP's exceptionDetails describe it.
-CefRefPtr<CefV8Exception> MakeV8Exception(const Json::Value& exceptionDetails);
+// An exception with the text the page's script threw.
+CefRefPtr<CefV8Exception> MakeV8Exception(const std::string& message);
 
 }  // namespace cefstandin
 

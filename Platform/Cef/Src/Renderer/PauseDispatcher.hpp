@@ -1,0 +1,68 @@
+#ifndef CEF_STANDIN_PAUSEDISPATCHER_HPP
+#define CEF_STANDIN_PAUSEDISPATCHER_HPP
+
+#include <json/json.h>
+
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Renderer/RenderBrowser.hpp"
+#include "Renderer/V8ContextImpl.hpp"
+
+namespace cefstandin {
+
+class RenderProcess;
+
+// The stand-in's own pauses in the page (see BridgeScripts.hpp): new documents
+// held until their context is announced, native calls, and tasks that deliver
+// process messages; page script that native code runs during a native call or
+// task goes on in that pause's frame, outside the pause. Before any of them
+// ends, every context that has come meanwhile is announced, so that no
+// frame's script runs before its OnContextCreated. Main thread only.
+class PauseDispatcher {
+ public:
+  // A native call or task of the page, stopped for the renderer.
+  struct Held {
+    CefRefPtr<RenderBrowser> browser;
+    CefRefPtr<V8ContextImpl> context;
+    std::string callFrameId;
+    bool runningJob = false;              // resumed to run a job, not stopped now
+    std::optional<Json::Value> jobResult;  // ["d", ok, result] when it stopped again
+  };
+
+  explicit PauseDispatcher(RenderProcess& process) : process_(process) {}
+
+  // A Debugger.paused event (handled at once, also while the renderer waits).
+  void OnPaused(RenderBrowser& browser, const Json::Value& params);
+  // A task that stopped while the renderer was busy: delivered now (from the loop).
+  bool RunParkedTask();
+  // The pause that a job of `context` runs in: the innermost one of ours, when
+  // it is that context's and stopped.
+  Held* WaitingPause(const V8ContextImpl* context);
+  // Resumes `pause` to run the job (the pause function's `r`) and waits until
+  // it stops again: the result's descriptor, or nothing (errorText as thrown).
+  std::optional<Json::Value> RunJob(Held& pause, const Json::Value& write, std::string* errorText);
+  // The browser has gone: its parked tasks with it.
+  void Forget(int browserId);
+
+ private:
+  void OnNewDocument(RenderBrowser& browser, CefRefPtr<V8ContextImpl> context, const std::string& callFrameId);
+  void OnNativeCall(Held& held, const Json::Value& payload);
+  void RunTask(Held& held);
+  void OnJobDone(RenderBrowser& browser, const std::string& callFrameId, const Json::Value& payload);
+  // Runs the native function of a call: the write that answers it.
+  Json::Value Execute(Held& held, const Json::Value& payload);
+  bool Write(RenderBrowser& browser, const std::string& callFrameId, const char* variable, const Json::Value& value);
+  // Announces the contexts that came meanwhile, then lets the page go on.
+  void Release(RenderBrowser& browser);
+
+  RenderProcess& process_;
+  std::vector<Held*> held_;   // innermost last; each lives on the stack of its handler
+  std::deque<Held> parked_;   // tasks that stopped while the renderer was busy
+};
+
+}  // namespace cefstandin
+
+#endif
