@@ -169,9 +169,11 @@ TEST_P(OldPagesReply, SettlesNothingAfterNavigation)
     if (newCallFirst)
         CallAndWait(browser, newCall, 2);
     browser.side->SendStringReply("getPluginDataSuccess", "late");
-    if (!newCallFirst)
-        CallAndWait(browser, newCall, 2);
     Barrier(browser);
+    if (!newCallFirst) {
+        CallAndWait(browser, newCall, 2);
+        Barrier(browser);
+    }
     EXPECT_EQ(Outcome(browser, "new")["state"], "pending");
     EXPECT_EQ(Eval(browser, "deliveries.length"), 0);
 
