@@ -16,6 +16,7 @@ constexpr int SelectedDoors = 1000;
 constexpr int PropertiesPerDoor = 20;
 
 const char* const SearchTrace = "Response to CallSearch:";
+const char* const PluginDataTrace = "Response to GetPluginData:";
 
 std::string DoorGuid(int n)
 {
@@ -225,6 +226,30 @@ TEST_F(OwnReply, NewPageAfterNavigationGetsItsOwnReply)
 
     ASSERT_TRUE(WaitInPage("location.pathname === '/loading/' && outcomes.new.state !== 'pending'", PageTimeoutMs));
     EXPECT_EQ(Settled("outcomes.new"), "fulfilled:{}");
+}
+
+// The search's resolve function is the page's own (the executor called
+// directly). The task goes on, with more native calls, until the add-on has
+// answered the search and a request after it; the resolve function runs only
+// after the task has ended.
+TEST_F(OwnReply, StoredResolveFunctionRunsAfterTheCallingTask)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenFramesPage());
+    ASSERT_NO_FATAL_FAILURE(SelectManyDoors());
+
+    StartTask("window.taskEnded = false;"
+              " bimPlugin.callSearchPromiseHandler((reply) => { window.resolvedAfterTask = taskEnded;"
+              " track('search', Promise.resolve(reply)); }, () => {});"
+              " bimPlugin.getPluginData(); holdUntilReleased();"
+              " for (let i = 0; i < 3; ++i) bimPlugin.getPluginData();"
+              " taskEnded = true;");
+    ASSERT_TRUE(WaitForReport(PluginDataTrace));
+    hold.Release();
+
+    ASSERT_TRUE(WaitInPage("window.resolvedAfterTask !== undefined && outcomes.search.state !== 'pending'",
+                           PageTimeoutMs));
+    EXPECT_EQ(Eval("resolvedAfterTask"), Json::Value(true));
+    EXPECT_EQ(Settled("outcomes.search"), ManyDoors);
 }
 
 }
