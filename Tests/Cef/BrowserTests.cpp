@@ -75,6 +75,9 @@ TEST_F(CefBrowserTest, NativeFunctionIsCalledSynchronouslyWithReceiverAndArgumen
       {"JSON.stringify(nativeObject())", "\"{\\\"made\\\":\\\"natively\\\",\\\"fixed\\\":7}\""},
       {"window.installedByScript", "\"yes\""},
       {"typeof nativeEcho + nativeEcho.name", "\"functionnativeEcho\""},
+      // As in CEF: without a receiver the function runs on the global object; a date is no object.
+      {"nativeCall(function() { 'use strict'; return this === window; }, 0)", "true"},
+      {"nativeEcho(new Date(0), [1], function() {}, {})", "\"object|date|array|function|object\""},
   };
   for (const auto& c : cases) EXPECT_EQ(Eval(browser, c.script), c.expected) << c.script;
 }
@@ -86,6 +89,70 @@ TEST_F(CefBrowserTest, PageScriptRunningAtLoadFindsTheNativeFunction) {
   // The context is announced before the page's own scripts run; wait for them.
   EXPECT_TRUE(client_->WaitFor([&] { return Eval(browser, "document.readyState") == "\"complete\""; }));
   EXPECT_EQ(Eval(browser, "window.atLoad"), "\"function:object|5\"");
+}
+
+// Every frame's context is set up before its first script, also when frames
+// (one of them of another origin) load side by side, load after load.
+TEST_F(CefBrowserTest, FramesLoadingInParallelFindTheirNativeFunctionsAtTheirFirstScript) {
+  const std::string port = std::to_string(Server().Port());
+  Server().Add("/parallel-child.html",
+               "<script>parent.postMessage(location.host + location.search + ' ' + typeof nativeEcho + ' ' +"
+               " typeof cefQuery, '*');</script><p>child</p>");
+  const std::string page =
+      "<script>window.firsts = [typeof nativeEcho + ' ' + typeof cefQuery];"
+      " addEventListener('message', function(e) { firsts.push(e.data); });</script>"
+      "<iframe src='/parallel-child.html?1'></iframe><iframe src='/parallel-child.html?2'></iframe>"
+      "<iframe src='http://localhost:" + port + "/parallel-child.html?3'></iframe>";
+  const std::string expected = "\"function function / 127.0.0.1:" + port + "?1 function function / 127.0.0.1:" +
+                               port + "?2 function function / localhost:" + port + "?3 function function\"";
+  auto browser = Open("/parallel0.html", page);
+  for (int load = 0; load < 3; ++load) {
+    SCOPED_TRACE("load " + std::to_string(load));
+    const std::string path = "/parallel" + std::to_string(load) + ".html";
+    if (load > 0) {
+      Server().Add(path, page);
+      browser->GetMainFrame()->LoadURL(Server().Url(path));
+    }
+    EXPECT_TRUE(client_->WaitFor([&] {
+      return Eval(browser, "location.pathname + ' ' + (window.firsts || []).length") == "\"" + path + " 4\"";
+    }));
+    EXPECT_EQ(Eval(browser, "[firsts[0]].concat(firsts.slice(1).sort()).join(' / ')"), expected);
+  }
+}
+
+// The stand-in's own scripts in the page keep what they use from before the
+// page's scripts: a page that replaces built-ins (and traps property reads on
+// their prototypes) still gets its native calls answered and its replies.
+TEST_F(CefBrowserTest, PageThatReplacesBuiltInsStillGetsNativeCallsAndReplies) {
+  auto browser = Open("/builtins.html",
+      "<script>"
+      "var saved = [[Function.prototype, 'apply'], [Function.prototype, 'call'], [Function.prototype, 'bind'],"
+      " [Reflect, 'apply'], [Object, 'defineProperty'], [Object, 'keys'], [JSON, 'stringify'], [JSON, 'parse'],"
+      " [Array, 'isArray'], [Array.prototype, 'slice'], [Array.prototype, 'push'], [String.prototype, 'indexOf'],"
+      " [String.prototype, 'slice'], [Date.prototype, 'getTime'], [MessagePort.prototype, 'postMessage']"
+      "].map(function(r) { return [r[0], r[1], r[0][r[1]]]; });"
+      "var traps = [[Object.prototype, ['k', 'v', 'f', 'c', 'fn', 't', 'a']], [Array.prototype, ['3', '4', '5']]];"
+      "traps.forEach(function(t) { t[1].forEach(function(name) {"
+      "  Object.defineProperty(t[0], name, {configurable: true,"
+      "    get: function() { throw new Error('read ' + name); }, set: function() { throw new Error('set ' + name); }});"
+      "}); });"
+      "saved.forEach(function(r) { r[0][r[1]] = function() { throw new Error('replaced ' + r[1]); }; });"
+      "window.restore = function() {"
+      "  for (var i = 0; i < saved.length; i++) saved[i][0][saved[i][1]] = saved[i][2];"
+      "  for (var j = 0; j < traps.length; j++) for (var k = 0; k < traps[j][1].length; k++)"
+      "    delete traps[j][0][traps[j][1][k]];"
+      "};"
+      "var results = nativeEcho({tag: 'R'}, 'x', new Date(0)) + ' / ' + nativeAdd(2, 3) + ' / ' +"
+      "              nativeCall(function(x) { return x + '!'; }, 'y');"
+      "var waiting = 2;"
+      "function note(v) { results += ' / ' + v; if (--waiting === 0) document.title = 'replies in'; }"
+      "nativeRequest('q', note);"
+      "new Promise(function(ok) { nativeRequest('p', ok); }).then(function(v) { note('settled ' + v); });"
+      "</script>");
+  EXPECT_TRUE(client_->WaitFor(
+      [&] { return std::count(client_->titles_.begin(), client_->titles_.end(), "replies in") == 1; }));
+  EXPECT_EQ(Eval(browser, "restore(), results"),
+            "\"object|tag=R|x|date / 5 / y! / answer:q / settled answer:p\"");
 }
 
 TEST_F(CefBrowserTest, ChildFramesHaveTheirOwnContexts) {
@@ -132,6 +199,21 @@ TEST_F(CefBrowserTest, ProcessMessagesAreTasksOfTheirOwnAfterThePagesTask) {
   EXPECT_TRUE(client_->WaitFor([&] { return Eval(browser, "log.length") == "5"; }));
   EXPECT_EQ(Eval(browser, "log.join(' / ')"),
             "\"between / task end / answer:one / then answer:one / answer:two object|in callback\"");
+}
+
+// Scripts of the browser process (ExecuteJavaScript, the "eval" service) are
+// tasks of the render process too, in order with the process messages sent
+// before them, and may call native functions.
+TEST_F(CefBrowserTest, ScriptsOfTheBrowserProcessRunInOrderWithProcessMessages) {
+  auto browser = Open("/order.html", "<p>order</p>");
+  for (int i = 0; i < 3; ++i) {
+    auto run = CefProcessMessage::Create("run");
+    run->GetArgumentList()->SetString(0, "window.step = " + std::to_string(i));
+    browser->SendProcessMessage(PID_RENDERER, run);
+    browser->GetMainFrame()->ExecuteJavaScript("window.seen = (window.seen || []).concat(step + nativeEcho(''))", "", 0);
+    EXPECT_EQ(Eval(browser, "step"), std::to_string(i));
+  }
+  EXPECT_EQ(Eval(browser, "seen.join()"), "\"0object|,1object|,2object|\"");
 }
 
 TEST_F(CefBrowserTest, ProcessMessagesTravelBothWaysToTheRightBrowser) {

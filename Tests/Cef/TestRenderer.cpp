@@ -128,6 +128,10 @@ class TestRendererApp : public CefApp, public CefRenderProcessHandler {
       browser->SendProcessMessage(PID_BROWSER, pong);
       return true;
     }
+    if (name == "run") {  // runs its text in the main frame
+      browser->GetMainFrame()->ExecuteJavaScript(message->GetArgumentList()->GetString(0), "", 0);
+      return true;
+    }
     if (name == "reply") {
       auto args = message->GetArgumentList();
       auto it = requests_.find(args->GetInt(0));

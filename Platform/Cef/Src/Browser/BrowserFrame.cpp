@@ -27,12 +27,15 @@ void BrowserFrame::LoadString(const CefString& string_val, const CefString& url)
   process->Cdp().Send("Page.setDocumentContent", params, browser_->SessionId());
 }
 
+// A task of the render process, as in CEF; straight to the page without one.
 void BrowserFrame::ExecuteJavaScript(const CefString& code, const CefString& script_url, int) {
   auto process = BrowserProcess::Current();
   if (!process) return;
-  Json::Value params(Json::objectValue);
   std::string expression = code.ToString();
   if (!script_url.empty()) expression += "\n//# sourceURL=" + script_url.ToString();
+  if (process->Renderer().SendScript(browser_->GetIdentifier(), isMain_ ? std::string() : frameId_, expression))
+    return;
+  Json::Value params(Json::objectValue);
   params["expression"] = expression;
   if (const int context = browser_->FrameContext(frameId_); context != 0 && !isMain_) params["contextId"] = context;
   process->Cdp().Send("Runtime.evaluate", params, browser_->SessionId());

@@ -112,7 +112,7 @@ void BrowserProcess::Stop() {
 }
 
 std::string BrowserProcess::Evaluate(CefRefPtr<BrowserImpl> browser, const std::string& script, int timeoutMs) {
-  return EvaluateInMainFrame(cdp_, browser, script, timeoutMs);
+  return EvaluateInMainFrame(cdp_, renderer_, browser, script, timeoutMs);
 }
 
 // ---------------------------------------------------------------- Chromium's messages

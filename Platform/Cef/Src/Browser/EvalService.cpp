@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "Browser/CdpClient.hpp"
+#include "Browser/RendererHost.hpp"
 #include "Common/Json.hpp"
 
 namespace cefstandin {
@@ -13,8 +14,8 @@ namespace cefstandin {
 // sent while the page is paused, its answer waits for a microtask checkpoint
 // that may not come until some other script runs. Instead the Promise's outcome
 // is recorded in an object that is polled; every poll is a script run of its own.
-std::string EvaluateInMainFrame(CdpClient& cdp, CefRefPtr<BrowserImpl> browser, const std::string& script,
-                                int timeoutMs) {
+std::string EvaluateInMainFrame(CdpClient& cdp, RendererHost& renderer, CefRefPtr<BrowserImpl> browser,
+                                const std::string& script, int timeoutMs) {
   const auto error = [](const std::string& text) {
     Json::Value e(Json::objectValue);
     e["error"] = text;
@@ -37,11 +38,9 @@ std::string EvaluateInMainFrame(CdpClient& cdp, CefRefPtr<BrowserImpl> browser, 
   // Like a script of the page, it runs only when the page's script is not stopped.
   if (!browser->WaitUntilRunning(left())) return error("timeout: the page is paused");
 
-  Json::Value params(Json::objectValue);
-  params["expression"] = script;
-  params["userGesture"] = true;
-  params["objectGroup"] = "cef-standin-eval";
-  auto response = cdp.Call("Runtime.evaluate", params, session, left());
+  // As CefFrame::ExecuteJavaScript in CEF, a task of the render process after
+  // what was sent to the page before.
+  auto response = renderer.RunScript(browser->GetIdentifier(), script, "cef-standin-eval", left());
   if (!response) return error("timeout");
   if (response->isMember("error")) return error((*response)["error"]["message"].asString());
   const Json::Value& result = (*response)["result"];

@@ -78,6 +78,43 @@ bool RendererHost::SendProcessMessage(int browserId, const Json::Value& wireMess
   return link_ && link_->Alive() && link_->SendControl(control);
 }
 
+bool RendererHost::SendScript(int browserId, const std::string& frameId, const std::string& script) {
+  Json::Value control(Json::objectValue);
+  control["b"] = browserId;
+  control["f"] = frameId;
+  control["s"] = script;
+  return SendScriptControl(std::move(control));
+}
+
+std::optional<Json::Value> RendererHost::RunScript(int browserId, const std::string& script,
+                                                   const std::string& objectGroup, int timeoutMs) {
+  Json::Value control(Json::objectValue);
+  control["b"] = browserId;
+  control["s"] = script;
+  control["u"] = true;
+  control["g"] = objectGroup;
+  long long n;
+  {
+    std::lock_guard lock(scriptsMutex_);
+    n = nextScript_++;
+    scriptAnswers_[n] = Json::Value();
+  }
+  control["n"] = static_cast<Json::Int64>(n);
+  const bool sent = SendScriptControl(std::move(control));
+  std::optional<Json::Value> answer;
+  std::unique_lock lock(scriptsMutex_);
+  if (sent && scriptAnswered_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return !scriptAnswers_[n].isNull(); }))
+    answer = scriptAnswers_[n];
+  scriptAnswers_.erase(n);
+  return answer;
+}
+
+bool RendererHost::SendScriptControl(Json::Value control) {
+  control["t"] = "script";
+  std::lock_guard lock(mutex_);
+  return link_ && link_->Alive() && link_->SendControl(control);
+}
+
 void RendererHost::RelayResponse(long long id, const std::string& raw) {
   std::lock_guard lock(mutex_);
   if (link_ && link_->TakeResponse(id)) link_->SendCdp(raw);
@@ -108,6 +145,12 @@ void RendererHost::OnControl(const Json::Value& control) {
     browser->SetReady(true);
     browser->ApplyViewport();
     process_.Targets().StartPendingLoad(browser);
+  } else if (type == "scriptResult") {
+    std::lock_guard lock(scriptsMutex_);
+    if (auto it = scriptAnswers_.find(control["n"].asInt64()); it != scriptAnswers_.end() && control["r"].isObject()) {
+      it->second = control["r"];
+      scriptAnswered_.notify_all();
+    }
   } else if (type == "pm") {
     auto message = DecodeProcessMessage(control["m"]);
     process_.PostUi([browser, message] {
@@ -117,6 +160,12 @@ void RendererHost::OnControl(const Json::Value& control) {
 }
 
 void RendererHost::OnExit(int waitStatus) {
+  {
+    std::lock_guard lock(scriptsMutex_);
+    for (auto& [n, answer] : scriptAnswers_)
+      if (answer.isNull()) answer["error"]["message"] = "the render process has ended";
+    scriptAnswered_.notify_all();
+  }
   const cef_termination_status_t status = TerminationStatus(waitStatus);
   std::vector<CefRefPtr<BrowserImpl>> served;
   for (auto& browser : process_.Browsers().All()) {

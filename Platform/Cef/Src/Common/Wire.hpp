@@ -7,9 +7,13 @@
 //   {"t":"attach","b":id,"s":sessionId,"target":targetId,"popup":bool}
 //   {"t":"detach","b":id}           the browser is closing
 //   {"t":"pm","b":id,"m":message}   a process message (ProcessMessageImpl wire form)
+//   {"t":"script","b":id,"f":frameId,"s":script,"u":userGesture,"g":objectGroup,"n":n}
+//                                   run script in the frame ("" the main frame), in
+//                                   order with the process messages; n != 0: answer it
 // render -> browser:
 //   {"t":"ready","b":id}            the session is set up; the page may load
 //   {"t":"pm","b":id,"m":message}
+//   {"t":"scriptResult","b":id,"n":n,"r":response}  as Runtime.evaluate's response
 #ifndef CEF_STANDIN_WIRE_HPP
 #define CEF_STANDIN_WIRE_HPP
 

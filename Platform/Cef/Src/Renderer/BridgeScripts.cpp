@@ -33,9 +33,10 @@ const char* const kNewDocumentSource = R"JS((function __cefNewDocument() {
 // or ["d", 0, error text]. r still null: no pause happened (code run by the
 // renderer inside another pause) or the task is done. f: handles to free.
 //
-// Payloads: ["c", handlerId, this, args...] a native call, ["t"] a task.
+// Payloads: ["c", handlerId, this, args...] a native call, ["t"] a task,
+// ["z"] after a job: the stop that should have followed did not happen.
 // o([frees, op, a, b, c, d]) (always six elements) answers [1, result] or
-// [0, error text].
+// [0, error text]; v(handle) gives the object itself (for a CDP object id).
 const char* const kBridgeSource = R"JS((function() {
   var G = globalThis, binding = G.__cefStandinNative;
   if (typeof binding === 'function') delete G.__cefStandinNative;
@@ -100,11 +101,16 @@ const char* const kBridgeSource = R"JS((function() {
   function call(fn, self, args) { return apply(dec(fn), dec(self), decList(args)); }
 
   function __cefPause(payload) {
-    var r = null;
+    var r = null, afterJob = false;
     binding(payload);
     for (;;) {
       debugger;
-      if (r === null) return null;
+      if (r === null) {
+        // Let go, or no pause happened (Chromium skips them in a task that has
+        // started a navigation): the renderer must not wait for one.
+        if (afterJob) binding('["z"]');
+        return null;
+      }
       var w = r, out;
       r = null;
       free(w.f);
@@ -115,6 +121,7 @@ const char* const kBridgeSource = R"JS((function() {
         out = '["d",0,' + stringify(errorText(e)) + ']';
       }
       binding(out);
+      afterJob = true;
     }
   }
 
@@ -168,7 +175,8 @@ const char* const kBridgeSource = R"JS((function() {
         return '[0,' + stringify(errorText(e)) + ']';
       }
     },
-    t: function() { apply(post, port, [0]); }
+    t: function() { apply(post, port, [0]); },
+    v: function(h) { return handles[h]; }
   };
 })()
 //# sourceURL=cef-standin://bridge)JS";

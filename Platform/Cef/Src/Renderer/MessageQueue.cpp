@@ -5,21 +5,23 @@
 
 namespace cefstandin {
 
-void MessageQueue::Add(RenderBrowser& browser, CefRefPtr<CefProcessMessage> message) {
-  messages_.push_back(std::move(message));
+void MessageQueue::Add(RenderBrowser& browser, Item item) {
+  items_.push_back(std::move(item));
   Schedule(browser);
 }
 
-CefRefPtr<CefProcessMessage> MessageQueue::Take() {
-  if (messages_.empty()) return nullptr;
-  auto message = messages_.front();
-  messages_.pop_front();
-  return message;
+std::optional<MessageQueue::Item> MessageQueue::Take() {
+  if (items_.empty()) return std::nullopt;
+  Item item = std::move(items_.front());
+  items_.pop_front();
+  return item;
 }
 
 void MessageQueue::Schedule(RenderBrowser& browser) {
-  if (messages_.empty() || taskContext_ != 0) return;
-  if (auto context = browser.TaskContext(); context && context->ScheduleTask()) taskContext_ = context->ContextId();
+  if (items_.empty() || taskContext_ != 0) return;
+  const Json::Value& script = items_.front().script;
+  auto context = browser.TaskContext(script.isObject() ? script.get("f", "").asString() : std::string());
+  if (context && context->ScheduleTask()) taskContext_ = context->ContextId();
 }
 
 void MessageQueue::TaskRan(RenderBrowser& browser) {

@@ -35,10 +35,10 @@ void PauseDispatcher::OnPaused(RenderBrowser& browser, const Json::Value& params
                                                                                     : std::nullopt;
   const std::string kind = payload && payload->isArray() && (*payload)[0].isString() ? (*payload)[0].asString() : "";
   if (kind == "c") {
-    Held held{keep, context, callFrameId, false, std::nullopt};
+    Held held{keep, context, callFrameId, false, std::nullopt, false};
     OnNativeCall(held, *payload);
   } else if (kind == "t") {
-    Held held{keep, context, callFrameId, false, std::nullopt};
+    Held held{keep, context, callFrameId, false, std::nullopt, false};
     if (process_.Depth() > 0) parked_.push_back(held);  // a task of its own, after what runs now
     else RunTask(held);
   } else if (kind == "d") {
@@ -46,6 +46,20 @@ void PauseDispatcher::OnPaused(RenderBrowser& browser, const Json::Value& params
   } else {
     process_.Resume(browser.SessionId());  // the page's own "debugger;"
   }
+}
+
+void PauseDispatcher::OnPayload(RenderBrowser& browser, const std::string& payload) {
+  if (payload != "[\"z\"]") {
+    browser.SetPayload(payload);
+    return;
+  }
+  // A job's result came, but not the stop after it: the task is over.
+  auto it = std::find_if(held_.rbegin(), held_.rend(),
+                         [&](Held* h) { return h->browser.get() == &browser && h->runningJob; });
+  if (it == held_.rend()) return;
+  (*it)->jobResult = ParseJson(browser.TakePayload());
+  (*it)->runningJob = false;
+  (*it)->gone = true;
 }
 
 // `held` tells the document that it stopped; a document that did not (it
@@ -61,15 +75,16 @@ void PauseDispatcher::OnNewDocument(RenderBrowser& browser, CefRefPtr<V8ContextI
     return;
   }
   if (context->Alive() && !context->Announced() && context->Announceable()) process_.Announce(browser, context);
-  Release(browser);
+  process_.AnnouncePending();
+  process_.Resume(browser.SessionId());
 }
 
 void PauseDispatcher::OnNativeCall(Held& held, const Json::Value& payload) {
   held_.push_back(&held);
   const Json::Value write = Execute(held, payload);
   held_.pop_back();
-  Write(*held.browser, held.callFrameId, "r", write);
-  Release(*held.browser);
+  if (!held.gone) Write(*held.browser, held.callFrameId, "r", write);
+  Release(held);
 }
 
 Json::Value PauseDispatcher::Execute(Held& held, const Json::Value& payload) {
@@ -95,13 +110,16 @@ Json::Value PauseDispatcher::Execute(Held& held, const Json::Value& payload) {
   return PauseWrite("r", descriptor ? *descriptor : UndefinedDescriptor(), held.context->TakeFrees());
 }
 
-// One process message per task; the task ends when the pause does.
+// One item per task; the task ends when the pause does.
 void PauseDispatcher::RunTask(Held& held) {
   held_.push_back(&held);
-  if (auto message = held.browser->Messages().Take()) process_.Deliver(*held.browser, message);
+  Json::Value answer;
+  if (auto item = held.browser->Messages().Take()) answer = process_.Deliver(*held.browser, *item);
   held_.pop_back();
   held.browser->Messages().TaskRan(*held.browser);
-  Release(*held.browser);
+  const int resumes = held.browser->Resumes() - (held.gone ? 1 : 0);
+  Release(held);
+  process_.Answer(*held.browser, answer, resumes);
 }
 
 bool PauseDispatcher::RunParkedTask() {
@@ -119,7 +137,9 @@ void PauseDispatcher::Forget(int browserId) {
 PauseDispatcher::Held* PauseDispatcher::WaitingPause(const V8ContextImpl* context) {
   if (held_.empty()) return nullptr;
   Held* innermost = held_.back();
-  return innermost->context.get() == context && !innermost->runningJob && context->Alive() ? innermost : nullptr;
+  return innermost->context.get() == context && !innermost->runningJob && !innermost->gone && context->Alive()
+             ? innermost
+             : nullptr;
 }
 
 std::optional<Json::Value> PauseDispatcher::RunJob(Held& pause, const Json::Value& write, std::string* errorText) {
@@ -134,7 +154,8 @@ std::optional<Json::Value> PauseDispatcher::RunJob(Held& pause, const Json::Valu
     return std::nullopt;
   }
   const Json::Value& done = *pause.jobResult;
-  if (done.size() == 3 && done[1].asInt() == 1) return done[2];
+  if (!done.isArray() || done.size() != 3) return std::nullopt;
+  if (done[1].asInt() == 1) return done[2];
   if (errorText && done.size() == 3) *errorText = done[2].asString();
   return std::nullopt;
 }
@@ -162,9 +183,9 @@ bool PauseDispatcher::Write(RenderBrowser& browser, const std::string& callFrame
   return process_.Call(browser.SessionId(), "Debugger.setVariableValue", params).has_value();
 }
 
-void PauseDispatcher::Release(RenderBrowser& browser) {
+void PauseDispatcher::Release(Held& held) {
   process_.AnnouncePending();
-  process_.Resume(browser.SessionId());
+  if (!held.gone) process_.Resume(held.browser->SessionId());
 }
 
 }  // namespace cefstandin

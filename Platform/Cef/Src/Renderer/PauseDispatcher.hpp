@@ -30,12 +30,15 @@ class PauseDispatcher {
     std::string callFrameId;
     bool runningJob = false;              // resumed to run a job, not stopped now
     std::optional<Json::Value> jobResult;  // ["d", ok, result] when it stopped again
+    bool gone = false;                     // it did not stop again: the page runs on
   };
 
   explicit PauseDispatcher(RenderProcess& process) : process_(process) {}
 
   // A Debugger.paused event (handled at once, also while the renderer waits).
   void OnPaused(RenderBrowser& browser, const Json::Value& params);
+  // What the bridge handed over through the binding (before its pause).
+  void OnPayload(RenderBrowser& browser, const std::string& payload);
   // A task that stopped while the renderer was busy: delivered now (from the loop).
   bool RunParkedTask();
   // The pause that a job of `context` runs in: the innermost one of ours, when
@@ -56,7 +59,7 @@ class PauseDispatcher {
   Json::Value Execute(Held& held, const Json::Value& payload);
   bool Write(RenderBrowser& browser, const std::string& callFrameId, const char* variable, const Json::Value& value);
   // Announces the contexts that came meanwhile, then lets the page go on.
-  void Release(RenderBrowser& browser);
+  void Release(Held& held);
 
   RenderProcess& process_;
   std::vector<Held*> held_;   // innermost last; each lives on the stack of its handler

@@ -28,8 +28,8 @@ void RenderBrowser::Bookkeep(const std::string& method, const Json::Value& param
   } else if (method == "Runtime.executionContextsCleared") {
     for (auto& [id, context] : contexts_) context->MarkDead();
     for (auto& [id, context] : contexts_) messages_.ContextGone(*this, id);
-  } else if (method == "Runtime.bindingCalled") {
-    if (params["name"].asString() == kNativeBinding) payload_ = params["payload"].asString();
+  } else if (method == "Debugger.resumed") {
+    ++resumes_;
   } else if (method == "Debugger.scriptParsed") {
     const std::string url = params["url"].asString();
     if (url != kNewDocumentUrl && url != kBridgeUrl) return;
@@ -83,14 +83,15 @@ void RenderBrowser::ForgetContext(int contextId) {
   std::erase_if(bridgeScripts_, [contextId](const auto& e) { return e.second == contextId; });
 }
 
-CefRefPtr<V8ContextImpl> RenderBrowser::TaskContext() {
-  CefRefPtr<V8ContextImpl> any;
+CefRefPtr<V8ContextImpl> RenderBrowser::TaskContext(const std::string& frameId) {
+  CefRefPtr<V8ContextImpl> frame, main, any;
   for (auto& [id, context] : contexts_) {
     if (!context->Alive() || !context->Announced() || !context->HasBridge()) continue;
-    if (context->FrameId() == targetId_) return context;
+    if (!frameId.empty() && context->FrameId() == frameId) frame = context;
+    if (context->FrameId() == targetId_) main = context;
     if (!any) any = context;
   }
-  return any;
+  return frame ? frame : main ? main : any;
 }
 
 std::string RenderBrowser::FrameUrl(const std::string& frameId) {

@@ -36,11 +36,15 @@ class RenderBrowser : public CefBrowser {
   CefRefPtr<V8ContextImpl> NewDocumentContext(const std::string& scriptId);
   CefRefPtr<V8ContextImpl> BridgeContext(const std::string& scriptId);
   std::vector<CefRefPtr<V8ContextImpl>> Contexts();
-  // The context for a task of the page: the main frame's, else any announced one.
-  CefRefPtr<V8ContextImpl> TaskContext();
+  // The context for a task of the page: the frame's (empty: the main frame's),
+  // else the main frame's, else any announced one.
+  CefRefPtr<V8ContextImpl> TaskContext(const std::string& frameId);
   // The last payload the bridge handed over (see BridgeScripts.hpp), taken once.
   std::string TakePayload() { return std::exchange(payload_, std::string()); }
+  void SetPayload(std::string payload) { payload_ = std::move(payload); }
   MessageQueue& Messages() { return messages_; }
+  // How often the page has been resumed (Debugger.resumed).
+  int Resumes() const { return resumes_; }
   void ForgetContext(int contextId);
   std::string FrameUrl(const std::string& frameId);
   std::string FrameParent(const std::string& frameId);
@@ -85,6 +89,7 @@ class RenderBrowser : public CefBrowser {
   std::map<std::string, int> newDocumentScripts_;     // script id -> context id
   std::map<std::string, int> bridgeScripts_;          // script id -> context id
   std::string payload_;
+  int resumes_ = 0;
   MessageQueue messages_;
   IMPLEMENT_REFCOUNTING(RenderBrowser);
 };

@@ -9,6 +9,7 @@
 #include "Common/ProcessMessageImpl.hpp"
 #include "Common/Wire.hpp"
 #include "Renderer/BridgeScripts.hpp"
+#include "Renderer/BrowserScript.hpp"
 #include "Renderer/RenderBrowser.hpp"
 #include "Renderer/V8ContextImpl.hpp"
 #include "Renderer/V8ValueImpl.hpp"
@@ -129,7 +130,7 @@ void RenderProcess::SendAndForget(const std::string& sessionId, const std::strin
 }
 
 bool RenderProcess::SendControl(const Json::Value& control) {
-  if (closed_) return false;
+  if (closed_ || control.isNull()) return false;
   if (!WriteFrame(socket_, kControlFrame + WriteJson(control))) closed_ = true;
   return !closed_;
 }
@@ -158,6 +159,8 @@ void RenderProcess::HandleCdp(Json::Value message) {
   browser->Bookkeep(method, message["params"]);
   if (method == "Debugger.paused") {
     pauses_.OnPaused(*browser, message["params"]);
+  } else if (method == "Runtime.bindingCalled" && message["params"]["name"].asString() == kNativeBinding) {
+    pauses_.OnPayload(*browser, message["params"]["payload"].asString());
   } else if (method == "Runtime.executionContextCreated" || method == "Runtime.executionContextDestroyed" ||
              method == "Runtime.executionContextsCleared") {
     queue_.push_back({browser->GetIdentifier(), false, method, std::move(message["params"])});
@@ -169,8 +172,12 @@ void RenderProcess::HandleControl(const Json::Value& control) {
   auto it = browsers_.find(control["b"].asInt());
   if (type == "attach") {
     Attach(control);  // at once: the page waits for it
-  } else if (type == "pm") {
-    if (it != browsers_.end()) it->second->Messages().Add(*it->second, DecodeProcessMessage(control["m"]));
+  } else if (type == "pm" || type == "script") {
+    if (it == browsers_.end()) return;
+    MessageQueue::Item item;
+    if (type == "pm") item.message = DecodeProcessMessage(control["m"]);
+    else item.script = control;
+    it->second->Messages().Add(*it->second, std::move(item));
   } else {
     if (type == "detach" && it != browsers_.end()) detachedSessions_.insert(it->second->SessionId());
     queue_.push_back({control["b"].asInt(), true, type, control});
@@ -290,8 +297,17 @@ void RenderProcess::AnnouncePending() {
       if (context->Alive() && !context->Announced() && context->Announceable()) Announce(*browser, context);
 }
 
-void RenderProcess::Deliver(RenderBrowser& browser, CefRefPtr<CefProcessMessage> message) {
-  if (handler_) handler_->OnProcessMessageReceived(&browser, PID_BROWSER, message);
+Json::Value RenderProcess::Deliver(RenderBrowser& browser, const MessageQueue::Item& item) {
+  if (!item.message) return RunBrowserScript(*this, browser, item.script);
+  if (handler_) handler_->OnProcessMessageReceived(&browser, PID_BROWSER, item.message);
+  return Json::Value();
+}
+
+void RenderProcess::Answer(RenderBrowser& browser, const Json::Value& answer, int resumesBefore) {
+  if (answer.isNull()) return;
+  CefRefPtr<RenderBrowser> keep(&browser);
+  WaitUntil(browser.SessionId(), [&] { return keep->Resumes() > resumesBefore; });
+  SendControl(answer);
 }
 
 // A browser without a context that can run a task gets its messages here.
@@ -299,7 +315,7 @@ bool RenderProcess::DeliverWithoutTask() {
   for (auto& [id, browser] : std::map(browsers_)) {
     browser->Messages().Schedule(*browser);
     if (!browser->Messages().WaitsWithoutTask()) continue;
-    if (auto message = browser->Messages().Take()) Deliver(*browser, message);
+    if (auto item = browser->Messages().Take()) SendControl(Deliver(*browser, *item));
     return true;
   }
   return false;

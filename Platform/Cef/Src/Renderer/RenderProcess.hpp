@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Common/FrameIo.hpp"
+#include "Renderer/MessageQueue.hpp"
 #include "Renderer/PauseDispatcher.hpp"
 #include "include/cef_app.h"
 #include "include/cef_task.h"
@@ -76,8 +77,13 @@ class RenderProcess {
   bool IsAnnouncing(V8ContextImpl* context) const { return announcing_.count(context) > 0; }
   // The context's new-document pause ends when its announcement does.
   void DeferResume(V8ContextImpl* context) { deferredResumes_.insert(context); }
-  // Hands a process message to the client.
-  void Deliver(RenderBrowser& browser, CefRefPtr<CefProcessMessage> message);
+  // Hands a process message to the client, or runs a script of the browser
+  // process: its answer, if any, which goes once the page runs on (Answer).
+  Json::Value Deliver(RenderBrowser& browser, const MessageQueue::Item& item);
+  // Sends a script's answer once the browser's page has been resumed
+  // `resumesBefore` + 1 times (so that what the browser does next finds the
+  // page running).
+  void Answer(RenderBrowser& browser, const Json::Value& answer, int resumesBefore);
 
  private:
   struct Item {

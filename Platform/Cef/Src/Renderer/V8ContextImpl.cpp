@@ -62,6 +62,17 @@ std::optional<Json::Value> V8ContextImpl::Op(const std::string& op, Json::Value 
   return std::nullopt;
 }
 
+std::optional<Json::Value> V8ContextImpl::ObjectId(int handle, const std::string& objectGroup) {
+  auto* process = RenderProcess::Current();
+  if (!process || !alive_ || bridge_.empty()) return std::nullopt;
+  Json::Value params = CallBridge(bridge_, "function(h) { return this.v(h); }", handle);
+  params["returnByValue"] = false;
+  if (!objectGroup.empty()) params["objectGroup"] = objectGroup;
+  auto result = process->Call(SessionId(), "Runtime.callFunctionOn", params);
+  if (!result || !(*result)["result"].isMember("objectId")) return std::nullopt;
+  return (*result)["result"];
+}
+
 bool V8ContextImpl::ScheduleTask() {
   auto* process = RenderProcess::Current();
   if (!process || !alive_ || bridge_.empty()) return false;

@@ -43,6 +43,8 @@ class V8ContextImpl : public CefV8Context {
   std::optional<Json::Value> Op(const std::string& op, Json::Value a = Json::Value(), Json::Value b = Json::Value(),
                                 Json::Value c = Json::Value(), Json::Value d = Json::Value(),
                                 std::string* errorText = nullptr);
+  // A CDP object id (in objectGroup) of the object behind a handle.
+  std::optional<Json::Value> ObjectId(int handle, const std::string& objectGroup);
   // Schedules a task of the page that stops for the renderer (not waited);
   // false without a bridge.
   bool ScheduleTask();
