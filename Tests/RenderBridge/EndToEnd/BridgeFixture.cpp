@@ -17,16 +17,11 @@ std::string Quoted(const std::string& text)
 }
 
 // {ok: value} or {error: text} of the expression, or nothing when the page
-// cannot be asked at all (still loading, no window yet). With `inPageTask` the
-// expression runs in a task of the page of its own, as the page's own script
-// would, never inside a task of the render process (which may have the page stopped).
-std::optional<Json::Value> TryEval(HWND window, const std::string& expression, int timeoutMs, bool inPageTask)
+// cannot be asked at all (still loading, no window yet).
+std::optional<Json::Value> TryEval(HWND window, const std::string& expression, int timeoutMs)
 {
-    const std::string outcome = "(function () { try { return { ok: (" + expression +
-                                ") }; } catch (e) { return { error: String(e && e.stack || e) }; } })()";
-    const std::string script =
-        inPageTask ? "new Promise(function (resolve) { setTimeout(function () { resolve(" + outcome + "); }, 0); })"
-                   : outcome;
+    const std::string script = "(function () { try { return { ok: (" + expression +
+                               ") }; } catch (e) { return { error: String(e && e.stack || e) }; } })()";
     std::string text;
     try {
         text = Win32Stub::CallWindowService(window, "eval", script, timeoutMs);
@@ -90,7 +85,7 @@ void BridgeFixture::Navigate(TestBrowser& browser, const std::string& path)
 
 Json::Value BridgeFixture::Eval(TestBrowser& browser, const std::string& expression)
 {
-    const auto result = TryEval(browser.window, expression, static_cast<int>(timeout.count()), true);
+    const auto result = TryEval(browser.window, expression, static_cast<int>(timeout.count()));
     if (!result) {
         ADD_FAILURE() << "the page could not be asked: " << expression;
         return Json::Value();
@@ -106,7 +101,7 @@ bool BridgeFixture::WaitFor(TestBrowser& browser, const std::string& expression,
 {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < deadline) {
-        const auto result = TryEval(browser.window, expression, static_cast<int>(timeout.count()), false);
+        const auto result = TryEval(browser.window, expression, static_cast<int>(timeout.count()));
         if (result && (*result)["ok"] == Json::Value(true))
             return true;
         std::this_thread::sleep_for(pollInterval);

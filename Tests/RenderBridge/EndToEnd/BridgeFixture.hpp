@@ -34,9 +34,8 @@ protected:
     TestBrowser& Open(const std::string& path);
     void Navigate(TestBrowser& browser, const std::string& path);
 
-    // The value of a JavaScript expression in the main frame, through JSON,
-    // evaluated in a task of the page of its own. A thrown exception fails the
-    // test and gives null.
+    // The value of a JavaScript expression in the main frame, through JSON.
+    // A thrown exception fails the test and gives null.
     Json::Value Eval(TestBrowser& browser, const std::string& expression);
     // Waits until the expression is true; false (and a test failure) on time-out.
     bool WaitFor(TestBrowser& browser, const std::string& expression, std::chrono::milliseconds limit = timeout);
