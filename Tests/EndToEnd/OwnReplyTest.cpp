@@ -13,6 +13,9 @@
 namespace {
 
 constexpr int SelectedDoors = 1000;
+// The old page's reply is taken without reaching any page, so it may be larger:
+// the add-on then takes well longer to answer than the page takes to navigate.
+constexpr int DoorsBeforeNavigation = 4 * SelectedDoors;
 constexpr int PropertiesPerDoor = 20;
 
 const char* const SearchTrace = "Response to CallSearch:";
@@ -79,12 +82,14 @@ private:
 
 class OwnReply : public EndToEndFixture {
 protected:
-    // The test project plus many doors with IFC properties; the page with a child frame.
+    explicit OwnReply(int doors = SelectedDoors) : doors(doors) {}
+
+    // The test project plus `doors` doors with IFC properties; the page with a child frame.
     void BeforeAddOnLoad() override
     {
         Json::Value project = host->ProjectAsJson();
         const Json::Value properties = DoorProperties();
-        for (int n = 1; n <= SelectedDoors; ++n) {
+        for (int n = 1; n <= doors; ++n) {
             Json::Value door;
             door["guid"] = DoorGuid(n);
             door["type"] = 5;
@@ -116,13 +121,14 @@ protected:
                                " && typeof frames[0].bimPlugin.callSearch === 'function'"));
     }
 
+    // Selects every door of the fixture.
     void SelectManyDoors()
     {
-        std::vector<std::string> doors;
-        for (int n = 1; n <= SelectedDoors; ++n)
-            doors.push_back(DoorGuid(n));
+        std::vector<std::string> guids;
+        for (int n = 1; n <= doors; ++n)
+            guids.push_back(DoorGuid(n));
         std::string error;
-        ASSERT_TRUE(host->Select(doors, &error)) << error;
+        ASSERT_TRUE(host->Select(guids, &error)) << error;
     }
 
     void SelectNothing()
@@ -153,7 +159,13 @@ protected:
         return summary.isString() ? summary.asString() : summary.toStyledString();
     }
 
+    const int doors;   // doors in the project, all selected by SelectManyDoors
     PageHold hold;
+};
+
+class OwnReplyAfterNavigation : public OwnReply {
+protected:
+    OwnReplyAfterNavigation() : OwnReply(DoorsBeforeNavigation) {}
 };
 
 const std::string ManyDoors = "doors:" + std::to_string(SelectedDoors);
@@ -213,7 +225,7 @@ TEST_F(OwnReply, SlowSearchThenChildSearchOnEmptiedSelection)
 // The page searches and navigates away at once; the new page searches while it
 // loads, after the user has emptied the selection. The old page's reply, on its
 // way meanwhile, settles nothing of the new page.
-TEST_F(OwnReply, NewPageAfterNavigationGetsItsOwnReply)
+TEST_F(OwnReplyAfterNavigation, NewPageGetsItsOwnReply)
 {
     ASSERT_NO_FATAL_FAILURE(OpenFramesPage());
     ASSERT_NO_FATAL_FAILURE(SelectManyDoors());
