@@ -48,14 +48,23 @@ void ApplyLastACEntry()
     pendingACProperties.Delete(entryIndex);
 }
 
+// The library part the element is to use: the product's part, found or made
+// from the element's own part. An element without a part of its own (another
+// type, index 0, gone since it was queued) gets none, and nothing is searched
+// or made for it.
+Int32 ProductLibPartFor(const ElementLibPartDuplicate& entry)
+{
+    if (ModelBridge::LibPartIndexOfElement(entry.elemGuid) == 0)
+        return 0;
+    const Int32 found = FindLibPartByName(entry.productName);
+    return found != 0 ? found : DuplicateLibPart(entry.elemGuid, entry.productName, entry.supplierName);
+}
+
 // The search and the duplication run before the undoable step and outside it.
 void ApplyLastLibPartEntry()
 {
     const UIndex entryIndex = pendingLibPartDuplicates.GetSize() - 1;
-    const ElementLibPartDuplicate& entry = pendingLibPartDuplicates[entryIndex];
-    Int32 libPartIndex = FindLibPartByName(entry.productName);
-    if (libPartIndex == 0)
-        libPartIndex = DuplicateLibPart(entry.elemGuid, entry.productName, entry.supplierName);
+    const Int32 libPartIndex = ProductLibPartFor(pendingLibPartDuplicates[entryIndex]);
     HostRunUndoableCommand(UndoStepName(), [entryIndex, libPartIndex] { return ApplyLibPart(entryIndex, libPartIndex); });
     pendingLibPartDuplicates.Delete(entryIndex);
 }

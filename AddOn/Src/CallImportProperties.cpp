@@ -150,15 +150,17 @@ const char* QueuePropertySets(const GS::Array<API_Guid>& targets, const Json::Va
     return nullptr;
 }
 
-// The reader's own result is not consulted: the checks judge the value it built.
-// A request nested deeper than the reader allows makes it throw; such a text is
-// no object, and the exception must not reach CEF's UI thread.
+// A text the reader refuses (empty, not JSON, broken off) gives null, never the
+// part read before the break: an import cut short must not be applied. A request
+// nested deeper than the reader allows makes it throw; such a text is no object
+// either, and the exception must not reach CEF's UI thread.
 Json::Value ParseRequest(const std::string& requestText)
 {
     Json::Value root;
     try {
         Json::Reader reader;
-        reader.parse(requestText, root, true);
+        if (!reader.parse(requestText, root, true))
+            root = Json::Value();
     } catch (const std::exception&) {
         root = Json::Value();
     }

@@ -4,6 +4,7 @@
 #include "IfcJson.hpp"
 #include "PluginInfo.hpp"
 #include "ProjectInfo.hpp"
+#include "ReplyJson.hpp"
 #include "ReplyTrace.hpp"
 #include "ResourceIds.hpp"
 #include "ResourceText.hpp"
@@ -68,9 +69,9 @@ Json::Value BuildBasicFilters(GS::Array<API_Guid>& selection)
     }
     Json::Value filter(Json::objectValue);
     filter["name"] = "product_categories";
-    filter["value"] = categories;
+    filter["value"] = std::move(categories);
     Json::Value filters(Json::arrayValue);
-    filters.append(filter);
+    filters.append(std::move(filter));
     return filters;
 }
 
@@ -110,9 +111,8 @@ void CallSearch(std::string& replyText)
     root["property_filters"] = BuildPropertyFilters(selection);
     context["Data"]["uuids"] = GuidTexts(selection);
     context["project"] = BuildProjectInfo();
-    root["context"] = context;
+    root["context"] = std::move(context);
 
-    Json::FastWriter writer;
-    replyText = writer.write(root);
+    replyText = ModelBridge::WriteReplyJson(root, true);
     ModelBridge::WriteReplyTrace("Response to CallSearch:", replyText);
 }

@@ -176,7 +176,7 @@ Int16 QueueIfcProperties(const GS::Array<API_Guid>& targets, std::string setName
 
     for (const API_Guid& elemGuid : targets) {
         TakeQueueBusy();
-        ElementIFCProperties& entry = pendingIfcProperties[FindOrAppendEntry(pendingIfcProperties, elemGuid)];
+        ElementIFCProperties& entry = pendingIfcProperties[FindOrAppendEntry(pendingIfcProperties, pendingIfcIndex, elemGuid)];
         for (const API_IFCProperty& record : converted)
             entry.ifcProperties.Push(record);
         ReleaseQueueBusy();

@@ -13,24 +13,6 @@ API_LibPart ZeroedLibPart()
     return libPart;
 }
 
-// The library-part index of an element of type 4 to 7; 0 for other types or when
-// the element cannot be read.
-Int32 LibPartIndexOfElement(const API_Guid& elemGuid)
-{
-    API_Element element;
-    std::memset(&element, 0, sizeof(element));
-    element.header.guid = elemGuid;
-    if (HostGetElement(&element, 0) != NoError)
-        return 0;
-    switch (element.header.typeID) {
-        case API_WindowID: return element.window.openingBase.libInd;
-        case API_DoorID: return element.door.openingBase.libInd;
-        case API_ObjectID: return element.object.libInd;
-        case API_LampID: return element.lamp.libInd;
-        default: return 0;
-    }
-}
-
 void DeleteHostLocation(API_LibPart& libPart, const IO::Location* ownLocation = nullptr)
 {
     if (libPart.partLocation != nullptr && libPart.partLocation != ownLocation)
@@ -119,6 +101,22 @@ bool GetSupplierFolder(const IO::Location& productFolder, const GS::UniString& s
 
 namespace ModelBridge {
 
+Int32 LibPartIndexOfElement(const API_Guid& elemGuid)
+{
+    API_Element element;
+    std::memset(&element, 0, sizeof(element));
+    element.header.guid = elemGuid;
+    if (HostGetElement(&element, 0) != NoError)
+        return 0;
+    switch (element.header.typeID) {
+        case API_WindowID: return element.window.openingBase.libInd;
+        case API_DoorID: return element.door.openingBase.libInd;
+        case API_ObjectID: return element.object.libInd;
+        case API_LampID: return element.lamp.libInd;
+        default: return 0;
+    }
+}
+
 void SetLibPartName(API_LibPart& libPart, const GS::UniString& name)
 {
     constexpr USize capacity = API_UniLongNameLen - 1;
@@ -147,10 +145,16 @@ Int32 FindLibPartByName(const GS::UniString& name)
 
 Int32 DuplicateLibPart(const API_Guid& elemGuid, const GS::UniString& productName, const GS::UniString& supplierName)
 {
+    // Only a part that exists is copied: a copy of nothing would be an empty part
+    // under the product's name, which every later search would find.
     API_LibPart source = ZeroedLibPart();
-    source.partIndex = LibPartIndexOfElement(elemGuid);
-    if (source.partIndex != 0)
-        HostGetLibPart(&source);
+    source.partIndex = ModelBridge::LibPartIndexOfElement(elemGuid);
+    if (source.partIndex == 0)
+        return 0;
+    if (HostGetLibPart(&source) != NoError) {
+        DeleteHostLocation(source);
+        return 0;
+    }
     GS::Array<SectionData> sections = ReadSections(source.partIndex);
 
     std::unique_ptr<IO::Location> folder;

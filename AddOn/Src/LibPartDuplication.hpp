@@ -22,7 +22,8 @@ Int32 FindLibPartByName(const GS::UniString& name);
 
 // Copies the element's library part, every readable section, into a new part
 // named productName in the supplier's folder; index of the new part, 0 when none
-// was saved.
+// was saved. An element without a library part (not of type 4 to 7, index 0, not
+// readable) or whose part cannot be read gives 0 and nothing is made.
 Int32 DuplicateLibPart(const API_Guid& elemGuid, const GS::UniString& productName, const GS::UniString& supplierName);
 
 // The supplier's folder, created when missing, when it can be used; null
@@ -32,6 +33,10 @@ Int32 DuplicateLibPart(const API_Guid& elemGuid, const GS::UniString& productNam
 void PrepareLibPartFolder(const GS::UniString& supplierName, std::unique_ptr<IO::Location>& location);
 
 namespace ModelBridge {
+
+// The library-part index of an element of type 4 to 7; 0 for other types, for
+// index 0, or when the element cannot be read.
+Int32 LibPartIndexOfElement(const API_Guid& elemGuid);
 
 // Puts name into partName as UTF-16, cut to what the member holds (never
 // splitting a surrogate pair) and NUL-terminated.

@@ -6,6 +6,10 @@ GS::Array<ElementIFCProperties>    pendingIfcProperties;
 GS::Array<ElementACProperties>     pendingACProperties;
 GS::Array<ElementLibPartDuplicate> pendingLibPartDuplicates;
 
+QueueIndex pendingIfcIndex;
+QueueIndex pendingACIndex;
+QueueIndex pendingLibPartIndex;
+
 std::atomic_flag queueBusy;
 
 namespace {
@@ -51,7 +55,7 @@ Int32 QueueModelAndManufacturer(const GS::Array<API_Guid>& selection, std::strin
     const GS::UniString supplier = GS::UniString::FromUtf8(supplierName);
     for (const API_Guid& elemGuid : selection) {
         TakeQueueBusy();
-        ElementACProperties& entry = pendingACProperties[FindOrAppendEntry(pendingACProperties, elemGuid)];
+        ElementACProperties& entry = pendingACProperties[FindOrAppendEntry(pendingACProperties, pendingACIndex, elemGuid)];
         entry.propertyValues.Push(GS::Pair<GS::UniString, GS::UniString>(ModelPropertyName(), product));
         entry.propertyValues.Push(GS::Pair<GS::UniString, GS::UniString>(ManufacturerPropertyName(), supplier));
         ReleaseQueueBusy();
@@ -67,7 +71,7 @@ Int32 QueueLibPartDuplicates(const GS::Array<API_Guid>& selection, std::string p
     const GS::UniString supplier = GS::UniString::FromUtf8(supplierName);
     for (const API_Guid& elemGuid : selection) {
         TakeQueueBusy();
-        ElementLibPartDuplicate& entry = pendingLibPartDuplicates[FindOrAppendEntry(pendingLibPartDuplicates, elemGuid)];
+        ElementLibPartDuplicate& entry = pendingLibPartDuplicates[FindOrAppendEntry(pendingLibPartDuplicates, pendingLibPartIndex, elemGuid)];
         entry.supplierName = supplier;
         entry.productName = product;
         ReleaseQueueBusy();

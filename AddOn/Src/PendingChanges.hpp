@@ -13,6 +13,7 @@
 #include <string>
 
 #include "ACAPinc.h"
+#include "QueueIndex.hpp"
 
 struct ElementIFCProperties {
     API_Guid                   elemGuid {};
@@ -46,18 +47,24 @@ void TakeQueueBusy();
 bool TryTakeQueueBusy();
 void ReleaseQueueBusy();
 
-// The caller holds queueBusy. Index of the element's entry (scanning from the
-// first entry); a new entry for the GUID is appended when there is none.
+// Where each element's entry stands in its queue; guarded by queueBusy with the queue.
+extern QueueIndex pendingIfcIndex;
+extern QueueIndex pendingACIndex;
+extern QueueIndex pendingLibPartIndex;
+
+// The caller holds queueBusy. Index of the element's entry in `queue` (found
+// through its index, not by a scan); a new entry for the GUID is appended at the
+// end when there is none.
 template <class Entry>
-UIndex FindOrAppendEntry(GS::Array<Entry>& queue, const API_Guid& elemGuid)
+UIndex FindOrAppendEntry(GS::Array<Entry>& queue, QueueIndex& index, const API_Guid& elemGuid)
 {
-    for (UIndex i = 0; i < queue.GetSize(); ++i) {
-        if (queue[i].elemGuid == elemGuid)
-            return i;
-    }
+    const UIndex found = index.Find(queue.GetSize(), [&queue](UIndex i) { return queue[i].elemGuid; }, elemGuid);
+    if (found != QueueIndex::None)
+        return found;
     Entry entry;
     entry.elemGuid = elemGuid;
     queue.Push(std::move(entry));
+    index.Appended(elemGuid);
     return queue.GetSize() - 1;
 }
 

@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "ReplyJson.hpp"
 #include "ReplyTrace.hpp"
 #include "ResourceText.hpp"
 #include "ResourceIds.hpp"
@@ -38,8 +39,6 @@ void GetPluginData(std::string& replyText)
 {
     Json::Value root;
     root["source"] = BuildPluginInfo();
-    Json::FastWriter writer;
-    writer.omitEndingLineFeed();
-    replyText = writer.write(root);
+    replyText = ModelBridge::WriteReplyJson(root, false);
     ModelBridge::WriteReplyTrace("Response to GetPluginData:", replyText);
 }

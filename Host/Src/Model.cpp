@@ -27,12 +27,19 @@ bool PropertyDefinition::AppliesTo(const Element& element) const
         || std::find(elementTypes.begin(), elementTypes.end(), element.type) != elementTypes.end();
 }
 
+API_IFCProperty* Element::FindIfcProperty(const GS::UniString& psetName, const GS::UniString& propertyName)
+{
+    const std::size_t at = ifcIndex.Find(ifc, IfcPropertyKey(psetName.Units(), propertyName.Units()),
+                                         [](const API_IFCProperty& property) {
+                                             return IfcPropertyKey(property.psetName.Units(), property.propertyName.Units());
+                                         });
+    return at == ifcIndex.None ? nullptr : &ifc[at];
+}
+
 Element* Model::FindElement(const API_Guid& guid)
 {
-    for (Element& element : elements)
-        if (element.guid == guid)
-            return &element;
-    return nullptr;
+    const std::size_t at = elementIndex.Find(elements, guid, [](const Element& element) { return element.guid; });
+    return at == elementIndex.None ? nullptr : &elements[at];
 }
 
 const Element* Model::FindElement(const API_Guid& guid) const

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "APIdefs.h"
+#include "ModelIndex.hpp"
 
 namespace HostSim {
 
@@ -28,6 +29,10 @@ struct Element {
     bool PlacedFromLibPart() const { return type >= API_WindowID && type <= API_LampID; }
     Int32 GetLibPart() const;
     void SetLibPart(Int32 index);
+    // The IFC property of the same set and name; nullptr when there is none.
+    API_IFCProperty* FindIfcProperty(const GS::UniString& psetName, const GS::UniString& propertyName);
+
+    mutable PositionIndex<IfcPropertyKey, IfcPropertyKeyHash> ifcIndex;   // follows `ifc`
 };
 
 struct LibPartSection {
@@ -74,6 +79,8 @@ struct Model {
     const Element* FindElement(const API_Guid& guid) const;
     const PropertyDefinition* FindDefinition(const API_Guid& guid) const;
     Int32 NextLibPartIndex() const;
+
+    mutable PositionIndex<API_Guid, GuidHash> elementIndex;   // follows `elements`
 };
 
 // Parses "{8-4-4-4-12}" or the bare form; nullopt for anything else.

@@ -46,13 +46,10 @@ GSErrCode SetIFCProperty(API_HostContext* context, const API_Guid& guid, const A
     if (const GSErrCode check = CheckWritable(*host, element); check != NoError)
         return check;
     host->undo.WillChange(*element);
-    for (API_IFCProperty& existing : element->ifc) {
-        if (existing.psetName == property.psetName && existing.propertyName == property.propertyName) {
-            existing = property;
-            return NoError;
-        }
-    }
-    element->ifc.push_back(property);
+    if (API_IFCProperty* existing = element->FindIfcProperty(property.psetName, property.propertyName))
+        *existing = property;
+    else
+        element->ifc.push_back(property);
     return NoError;
 }
 

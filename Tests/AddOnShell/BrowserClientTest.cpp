@@ -6,6 +6,7 @@
 #include "CEF_MyHandler.hpp"
 #include "CefFakes.hpp"
 #include "CefStartup.hpp"
+#include "CefUiThread.hpp"
 #include "MessageHandler.hpp"
 #include "ShellFixture.hpp"
 
@@ -38,7 +39,7 @@ TEST(BrowserClientLifeSpan, OlderClientDestroyedLaterLeavesNewerReachable)
     EXPECT_EQ(CEF_MyHandler::GetInstance(), newer.get());
 }
 
-TEST(BrowserClientLifeSpan, BrowsersListedInOrderZoomedAndShareOneRouter)
+TEST(BrowserClientLifeSpan, BrowsersListedInOrderAndZoomed)
 {
     CefRefPtr<CEF_MyHandler> handler(new CEF_MyHandler());
     CefRefPtr<FakeBrowser> first(new FakeBrowser(1));
@@ -65,7 +66,7 @@ TEST(BrowserClientLifeSpan, BrowsersListedInOrderZoomedAndShareOneRouter)
     EXPECT_EQ(handler->GetFirstBrowser(), nullptr);
 }
 
-TEST(BrowserClientLifeSpan, CloseAllBrowsersOnUiThreadClosesEveryListedBrowser)
+TEST(BrowserClientLifeSpan, CloseAllBrowsersWithoutCefClosesNothingAndKeepsNoReference)
 {
     // Without CEF running, CefCurrentlyOn(TID_UI) is false and the post fails:
     // nothing is closed from a thread that is not CEF's.
@@ -76,6 +77,92 @@ TEST(BrowserClientLifeSpan, CloseAllBrowsersOnUiThreadClosesEveryListedBrowser)
     EXPECT_TRUE(browser->host->closeRequests.empty());
     EXPECT_TRUE(handler->HasOneRef());   // no reference left behind by a failed post
     handler->OnBeforeClose(browser.get());
+}
+
+// ---- With CEF's UI thread ----------------------------------------------------------------
+
+// A "cefQueryMsg" of the page: [context id, request id, persistent, request].
+CefRefPtr<CefProcessMessage> Query(int requestId)
+{
+    CefRefPtr<CefProcessMessage> message = CefProcessMessage::Create("cefQueryMsg");
+    CefRefPtr<CefListValue> arguments = message->GetArgumentList();
+    arguments->SetInt(0, 1);
+    arguments->SetInt(1, requestId);
+    arguments->SetBool(2, true);   // persistent: it stays with the router after its answer
+    arguments->SetString(3, "ping");
+    return message;
+}
+
+// The router's answers to a browser: "" for a success, "Canceled" when its handler went.
+std::vector<std::string> RouterAnswers(const FakeBrowser& browser)
+{
+    std::vector<std::string> answers;
+    for (const FakeBrowser::SentMessage& message : browser.sent) {
+        if (message.name == "cefQueryMsg")
+            answers.push_back(message.stringArguments.at(3));
+    }
+    return answers;
+}
+
+using BrowserClientOnUiThread = CefRunningFixture;
+
+// One router for all browsers of the client: each browser's query is answered,
+// and stays with that router until its handler is removed, which happens when
+// the last browser closes, not before. The next browser gets a new router.
+TEST_F(BrowserClientOnUiThread, BrowsersShareOneRouterWhoseHandlerGoesWithTheLastBrowser)
+{
+    CefRefPtr<CEF_MyHandler> handler(new CEF_MyHandler());
+    CefRefPtr<FakeBrowser> first(new FakeBrowser(1));
+    CefRefPtr<FakeBrowser> popup(new FakeBrowser(2));
+    CefRefPtr<FakeBrowser> next(new FakeBrowser(3));
+    RunOnUiThread([&] {
+        handler->OnAfterCreated(first.get());
+        EXPECT_TRUE(handler->OnProcessMessageReceived(first.get(), PID_RENDERER, Query(11)));
+        handler->OnAfterCreated(popup.get());   // joins the router that holds the first query
+        EXPECT_TRUE(handler->OnProcessMessageReceived(popup.get(), PID_RENDERER, Query(12)));
+    });
+    EXPECT_EQ(RouterAnswers(*first), std::vector<std::string> { "" });
+    EXPECT_EQ(RouterAnswers(*popup), std::vector<std::string> { "" });
+
+    RunOnUiThread([&] { handler->OnBeforeClose(first.get()); });
+    EXPECT_EQ(RouterAnswers(*first), std::vector<std::string> { "" });   // the router and its handler stay
+
+    RunOnUiThread([&] { handler->OnBeforeClose(popup.get()); });
+    // The handler is removed from the router that held both queries: both are cancelled.
+    EXPECT_EQ(RouterAnswers(*first), (std::vector<std::string> { "", "Canceled" }));
+    EXPECT_EQ(RouterAnswers(*popup), (std::vector<std::string> { "", "Canceled" }));
+
+    RunOnUiThread([&] {
+        handler->OnAfterCreated(next.get());
+        EXPECT_TRUE(handler->OnProcessMessageReceived(next.get(), PID_RENDERER, Query(13)));
+    });
+    EXPECT_EQ(RouterAnswers(*next), std::vector<std::string> { "" });
+    RunOnUiThread([&] { handler->OnBeforeClose(next.get()); });
+    EXPECT_EQ(RouterAnswers(*next), (std::vector<std::string> { "", "Canceled" }));
+    EXPECT_EQ(RouterAnswers(*first).size(), 2u);   // nothing more from the old router
+}
+
+TEST_F(BrowserClientOnUiThread, CloseAllBrowsersClosesEveryListedBrowser)
+{
+    CefRefPtr<CEF_MyHandler> handler(new CEF_MyHandler());
+    std::vector<CefRefPtr<FakeBrowser>> browsers { new FakeBrowser(1), new FakeBrowser(2), new FakeBrowser(3) };
+    RunOnUiThread([&] {
+        for (const CefRefPtr<FakeBrowser>& browser : browsers)
+            handler->OnAfterCreated(browser.get());
+        handler->CloseAllBrowsers(true);   // on the UI thread: at once
+        for (const CefRefPtr<FakeBrowser>& browser : browsers)
+            EXPECT_EQ(browser->host->closeRequests, std::vector<bool> { true }) << browser->GetIdentifier();
+    });
+
+    // From another thread: posted to the UI thread, then the same.
+    handler->CloseAllBrowsers(false);
+    RunOnUiThread([] {});   // tasks run in order: the posted close has run
+    for (const CefRefPtr<FakeBrowser>& browser : browsers)
+        EXPECT_EQ(browser->host->closeRequests, (std::vector<bool> { true, false })) << browser->GetIdentifier();
+    RunOnUiThread([&] {
+        for (const CefRefPtr<FakeBrowser>& browser : browsers)
+            handler->OnBeforeClose(browser.get());
+    });
 }
 
 // ---- Message router handler -----------------------------------------------------------

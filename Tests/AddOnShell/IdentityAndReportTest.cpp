@@ -9,11 +9,31 @@
 
 namespace {
 
-TEST(AddOnIdentity, PaletteRefIdIsSumOfGuidWords)
+struct GuidSum {
+    const char* guid;
+    Int32 sum;   // of the four little-endian 32-bit words of its 16 bytes, worked out by hand
+};
+
+class PaletteReferenceNumbers : public ::testing::TestWithParam<GuidSum> {};
+
+TEST_P(PaletteReferenceNumbers, SumOfTheGuidsFourWords)
 {
-    // 0x16e7eb0d + 0x487f4f27 + 0x876bf58f + 0x24f614ee, modulo 2^32.
+    EXPECT_EQ(PaletteReferenceNumber(GS::Guid(GetParam().guid)), GetParam().sum) << GetParam().guid;
+}
+
+INSTANTIATE_TEST_SUITE_P(Guids, PaletteReferenceNumbers, ::testing::Values(
+    // 0x16e7eb0d + 0x487f4f27 + 0x876bf58f + 0x24f614ee = 0x10bc9b4b1, modulo 2^32.
+    GuidSum { "{16e7eb0d-4f27-487f-8ff5-6b87ee14f624}", 197739697 },
+    // Words 1, 0x00030002, 0x07060504, 0x0b0a0908: each field in its byte order.
+    GuidSum { "{00000001-0002-0003-0405-060708090a0b}", 0x00000001 + 0x00030002 + 0x07060504 + 0x0b0a0908 },
+    // 4 x 0xffffffff wraps to -4.
+    GuidSum { "{ffffffff-ffff-ffff-ffff-ffffffffffff}", -4 },
+    GuidSum { "{00000000-0000-0000-0000-000000000000}", 0 }));
+
+TEST(AddOnIdentity, PaletteRefIdIsTheNumberOfThePaletteGuid)
+{
+    EXPECT_EQ(paletteGuid, GS::Guid("{16e7eb0d-4f27-487f-8ff5-6b87ee14f624}"));
     EXPECT_EQ(paletteRefId, 197739697);
-    EXPECT_EQ(PaletteReferenceNumber(GS::Guid("{16e7eb0d-4f27-487f-8ff5-6b87ee14f624}")), paletteRefId);
 }
 
 TEST(BoundedText, CutsNeverInsideUtf8Sequence)

@@ -1,7 +1,13 @@
 // CallSearch on large selections beside Json::FastWriter alone on the same
-// reply, and CallImportProperties queueing a large product onto many elements.
+// reply (the ratio of the two is what counts), and CallImportProperties queueing
+// a product of 100 properties onto many elements.
+#include <limits>
 #include <memory>
 #include <string>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <benchmark/benchmark.h>
 #include <json/json.h>
@@ -109,7 +115,10 @@ void BM_FastWriterOnly(benchmark::State& state)
     }
 }
 
-// A product of 20 property sets with 10 properties each.
+constexpr int ImportSets = 10;
+constexpr int ImportPropertiesPerSet = 10;   // 100 properties per element
+
+// A product of 10 property sets with 10 properties each.
 std::string LargeProduct()
 {
     Json::Value request;
@@ -117,10 +126,10 @@ std::string LargeProduct()
     request["Supplier"]["Name"] = "Holzbau Müller";
     request["Content"]["Type"] = "IfcDoor";
     request["Content"]["QdCategory"] = "Türen";
-    for (int s = 0; s < 20; ++s) {
+    for (int s = 0; s < ImportSets; ++s) {
         Json::Value set;
         set["Name"] = std::string("Pset_") + std::to_string(s);
-        for (int p = 0; p < 10; ++p) {
+        for (int p = 0; p < ImportPropertiesPerSet; ++p) {
             Json::Value property;
             property["Name"] = std::string("Property ") + std::to_string(p);
             property["Type"] = "IfcPropertySingleValue";
@@ -132,22 +141,32 @@ std::string LargeProduct()
     return Json::FastWriter().write(request);
 }
 
+// The import's queueing on CEF's UI thread. perElementProperty is the time per
+// element x property: linear queueing keeps it the same at 1,000 and 16,000 elements.
+// One untimed import first, so that every size is measured on memory the heap
+// already holds (see main).
 void BM_CallImportProperties(benchmark::State& state)
 {
-    const auto host = LoadHost(static_cast<int>(state.range(0)), state);
+    const int elements = static_cast<int>(state.range(0));
+    const auto host = LoadHost(elements, state);
     if (!host)
         return;
     queueBusy.clear(std::memory_order_release);
     const std::string request = LargeProduct();
     std::string reply;
+    CallImportProperties(request, reply);
+    ModelBridgeTest::ClearQueues();
     for (auto _ : state) {
         CallImportProperties(request, reply);
         state.PauseTiming();
         ModelBridgeTest::ClearQueues();
         state.ResumeTiming();
     }
-    if (reply != std::string("\"") + std::to_string(state.range(0)) + " elements have been modified.\"")
+    if (reply != std::string("\"") + std::to_string(elements) + " elements have been modified.\"")
         state.SkipWithError(reply.c_str());
+    state.counters["perElementProperty"] =
+        benchmark::Counter(static_cast<double>(elements) * ImportSets * ImportPropertiesPerSet,
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     SetImportedFuncAddrs(API_InterfaceFormat, nullptr);
 }
 
@@ -155,6 +174,20 @@ void BM_CallImportProperties(benchmark::State& state)
 
 BENCHMARK(BM_CallSearch)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FastWriterOnly)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CallImportProperties)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CallImportProperties)->Arg(1000)->Arg(16000)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+// The heap keeps what it once had, as a host process's memory manager does:
+// without this, every import of 16,000 elements (1 GB of queued records) would
+// also measure the system handing that memory back and taking it again.
+int main(int argc, char** argv)
+{
+#ifdef __GLIBC__
+    mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
+#endif
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -52,10 +52,18 @@ TEST_F(BrowserClient, DownloadsGoToTheDocumentsFolderAlsoFromAPopupThatThenClose
     ASSERT_TRUE(host->RunUntil([&] { return FileText(saved) == "Türen: 3"; }, PageTimeoutMs)) << saved;
     EXPECT_NE(host->FindBrowserWindow(), nullptr);
 
-    // From a popup: the file arrives all the same, and the palette's browser still answers.
+    // From a popup with a page of its own (Chromium keeps such a popup open by
+    // itself): the file arrives all the same, the client closes the popup, and
+    // the palette's browser still answers.
+    TestHttpServer::Response popupPage;
+    popupPage.contentType = "text/html; charset=utf-8";
+    popupPage.body = "<html><body><a id='file' href='/files/report'>Bericht</a>"
+                     "<script>document.getElementById('file').click();</script></body></html>";
+    server->Add("/files/popup", popupPage);
     std::filesystem::remove(saved);
-    Eval("window.open('/files/report', 'download'); 1");
+    Eval("window.downloadPopup = window.open('/files/popup', 'download'); 1");
     ASSERT_TRUE(host->RunUntil([&] { return FileText(saved) == "Türen: 3"; }, PageTimeoutMs)) << saved;
+    EXPECT_TRUE(host->RunUntil([&] { return Eval("window.downloadPopup.closed") == Json::Value(true); }, PageTimeoutMs));
     EXPECT_EQ(Eval("1 + 1").asInt(), 2);
 }
 

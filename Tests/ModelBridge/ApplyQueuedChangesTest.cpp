@@ -160,7 +160,7 @@ TEST_F(ApplyQueuedChangesTest, EmptyQueuesGiveNoStepAndNoMessage)
 TEST_F(ApplyQueuedChangesTest, EmptyIfcEntryIsRemovedWithoutStepButStillEndsWithTheMessage)
 {
     TakeQueueBusy();
-    FindOrAppendEntry(pendingIfcProperties, ElementApiGuid(1));
+    FindOrAppendEntry(pendingIfcProperties, pendingIfcIndex, ElementApiGuid(1));
     ReleaseQueueBusy();
     ApplyNextQueuedChange();
     EXPECT_TRUE(IfcQueue().empty());
@@ -222,7 +222,61 @@ TEST_F(ApplyQueuedChangesTest, ElementOfOtherTypeIsWrittenBackUnchanged)
     EXPECT_FALSE(wall.isMember("libPart"));
     EXPECT_EQ(wall["type"], wallBefore["type"]);
     EXPECT_EQ(host->GetUndoSteps().size(), 3u);
+    // Nothing was searched for it or made from it.
+    EXPECT_TRUE(FindLibPart(host->DumpLibParts(), "Wand X").isNull());
+    EXPECT_EQ(CountText(host->DumpLibraries(), "Quandrel"), 0);
 }
+
+// An element gone since it was queued: no part is made, no folder listed.
+TEST_F(ApplyQueuedChangesTest, ElementGoneSinceQueuedGetsNoPartAndNothingIsMade)
+{
+    const Json::Value partsBefore = host->DumpLibParts();
+    QueueLibPartDuplicates({ ElementApiGuid(99) }, "Geist", "Holzbau M\xC3\xBCller");
+    ApplyNextQueuedChange();
+    EXPECT_TRUE(LibPartQueue().empty());
+    EXPECT_EQ(host->DumpLibParts(), partsBefore);
+    EXPECT_EQ(CountText(host->DumpLibraries(), "Quandrel"), 0);
+}
+
+// An object and a wall of one IFC type, in either order of selection: the object
+// gets a copy of its own part under the product's name, the wall gets none, and
+// no empty part is ever saved (a later import onto a door finds the proper one).
+class MixedSelection : public ApplyQueuedChangesTest, public ::testing::WithParamInterface<std::vector<int>> {};
+
+TEST_P(MixedSelection, OnlyTheObjectGetsAPartAndItIsACopyOfItsOwn)
+{
+    Json::Value project = BaseProject();
+    project["elements"].append(ElementJson(1, 6, "Objekt", "IfcBuildingElementProxy", 1));
+    project["elements"].append(ElementJson(2, 1, "Wand", "IfcBuildingElementProxy"));
+    project["elements"].append(ElementJson(3, 5, "Door", "IfcDoor", 1));
+    Load(project);
+    Select(GetParam());
+    ASSERT_EQ(Import(DoorRequest("Sonderteil", "Holzbau M\xC3\xBCller", "IfcBuildingElementProxy")),
+              "\"2 elements have been modified.\"");
+    DrainQueues();
+
+    const Json::Value parts = host->DumpLibParts();
+    int copies = 0;
+    for (const Json::Value& part : parts) {
+        EXPECT_NE(part["type"].asInt(), 0) << part["name"].asString();
+        copies += part["name"].asString() == "Sonderteil" ? 1 : 0;
+    }
+    EXPECT_EQ(copies, 1);
+    const Json::Value copy = FindLibPart(parts, "Sonderteil");
+    const Json::Value source = FindLibPart(parts, "Door 90");
+    EXPECT_EQ(copy["type"], source["type"]);
+    EXPECT_EQ(copy["sections"], source["sections"]);
+    EXPECT_EQ(Element(1)["libPart"], copy["index"]);
+    EXPECT_FALSE(Element(2).isMember("libPart"));
+
+    Select({ 3 });
+    Import(DoorRequest("Sonderteil", "Holzbau M\xC3\xBCller"));
+    DrainQueues();
+    EXPECT_EQ(Element(3)["libPart"], copy["index"]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, MixedSelection,
+                         ::testing::Values(std::vector<int> { 1, 2 }, std::vector<int> { 2, 1 }));
 
 TEST_F(ApplyQueuedChangesTest, PropertyValueEntryWithoutDefinitionsStillRunsItsStep)
 {

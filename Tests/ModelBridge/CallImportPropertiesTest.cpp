@@ -1,4 +1,6 @@
 // callImportProperties: checks, selection, confirmation, queueing and replies.
+#include <cstring>
+
 #include "CallImportProperties.hpp"
 #include "ModelBridgeFixture.hpp"
 #include "RequestHandlers.hpp"
@@ -88,6 +90,14 @@ Json::Value With(Json::Value request, const std::vector<const char*>& path, cons
     return request;
 }
 
+// The whole door request, then a member whose value is no JSON.
+std::string WithBadLastMember()
+{
+    std::string text = Text(DoorRequestJson());
+    text.insert(text.rfind('}'), ",\"Extra\":tru");
+    return text;
+}
+
 class RequestRefusals : public CallImportPropertiesTest, public ::testing::WithParamInterface<RefusalCase> {};
 
 TEST_P(RequestRefusals, RefusedBeforeAnythingIsQueuedOrAsked)
@@ -106,6 +116,12 @@ INSTANTIATE_TEST_SUITE_P(Checks, RequestRefusals, ::testing::Values(
     RefusalCase { "a bare string", "\"IfcDoor\"", "JSON object is required." },
     RefusalCase { "nested deeper than the reader allows", std::string(5000, '['), "JSON object is required." },
     RefusalCase { "object nested too deep", std::string("{\"Content\":") + std::string(5000, '['), "JSON object is required." },
+    // Broken off: the reader keeps what it read before the break, which must not be applied.
+    RefusalCase { "broken off before the last brace", std::string(DoorRequest, std::strlen(DoorRequest) - 1),
+                  "JSON object is required." },
+    RefusalCase { "broken off inside a property set", std::string(DoorRequest, std::strstr(DoorRequest, "\"Dimensions\"") - DoorRequest),
+                  "JSON object is required." },
+    RefusalCase { "a bad value after every required member", WithBadLastMember(), "JSON object is required." },
     RefusalCase { "no Content", Text(Without(DoorRequestJson(), {}, "Content")), "JSON object for Content is required." },
     RefusalCase { "Content a string", Text(With(DoorRequestJson(), { "Content" }, "x")), "JSON object for Content is required." },
     RefusalCase { "no Type", Text(Without(DoorRequestJson(), { "Content" }, "Type")), "Content Type is missing." },

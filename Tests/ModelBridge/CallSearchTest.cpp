@@ -51,6 +51,31 @@ TEST_F(CallSearchTest, ReplyByteForByteEndingInOneLineFeed)
     EXPECT_EQ(reply, expected);
 }
 
+// Host texts reach the page and the trace as UTF-8, not as \u escapes.
+TEST_F(CallSearchTest, UmlautsReachReplyAndTraceAsUtf8Bytes)
+{
+    Json::Value project = BaseProject();
+    project["autotexts"][0][2] = "B\xC3\xBCro S\xC3\xBC" "d";
+    Json::Value door = ElementJson(1, 5, "T\xC3\xBCr", "IfcDoor", 1);
+    door["ifc"].append(SingleIfcProperty("Ma\xC3\x9F" "e", "Oberfl\xC3\xA4" "che", IfcValue("IfcLabel", "text", "Eiche ge\xC3\xB6lt")));
+    project["elements"].append(door);
+    Load(project);
+    Select({ 1 });
+    std::string reply;
+    CallSearch(reply);
+    const std::string expected =
+        std::string("{\"basic_filters\":[{\"name\":\"product_categories\",\"value\":[\"T\xC3\xBCr\"]}],"
+                    "\"context\":{\"Data\":{\"uuids\":[\"") + ElementGuidText(1) + "\"]},"
+        "\"PluginVersion\":\"1.6\",\"Software\":\"ARCHICAD\",\"Version\":\"ArchiCad21.000000\",\"language\":\"de-DE\","
+        "\"project\":{\"Location\":{\"Address\":\"Main Street 1, 10115 Springfield, Utopia\",\"Altitude\":34.0,"
+        "\"Latitude\":52.25,\"Longitude\":13.5},\"Name\":\"B\xC3\xBCro S\xC3\xBC" "d\",\"language\":\"de-DE\"}},"
+        "\"property_filters\":[{\"name\":\"Oberfl\xC3\xA4" "che\",\"pset\":\"Ma\xC3\x9F" "e\",\"unit\":null,"
+        "\"value\":\"Eiche ge\xC3\xB6lt\"}]}\n";
+    EXPECT_EQ(reply, expected);
+    ASSERT_EQ(host->GetReport().size(), 2u);
+    EXPECT_EQ(host->GetReport()[1].text, expected);
+}
+
 TEST_F(CallSearchTest, SuccessfulReplyIsTracedWithoutAlert)
 {
     LoadDoors();

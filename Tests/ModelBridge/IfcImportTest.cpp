@@ -195,7 +195,7 @@ TEST_F(QueueIfcPropertiesTest, SecondImportAppendsToTheSameEntries)
 TEST_F(QueueIfcPropertiesTest, JsonToIfcPropertyAppendsOnlyWhatConverts)
 {
     TakeQueueBusy();
-    const UIndex entry = FindOrAppendEntry(pendingIfcProperties, ElementApiGuid(1));
+    const UIndex entry = FindOrAppendEntry(pendingIfcProperties, pendingIfcIndex, ElementApiGuid(1));
     EXPECT_EQ(JsonToIfcProperty(entry, "Pset", Parse(R"({"Name":"A","Type":"IfcPropertySingleValue","NominalValue":1})"),
                                 category), 0);
     EXPECT_EQ(JsonToIfcProperty(entry, "Pset", Parse(R"({"Name":"A","Type":"IfcPropertyBoundedValue","LowerBoundValue":1})"),

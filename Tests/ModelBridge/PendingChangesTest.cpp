@@ -48,20 +48,63 @@ TEST_F(PendingChangesTest, NamesAreDecodedFromUtf8)
     EXPECT_EQ(queue[0].supplierName.Units(), u"Müller & Söhne");
 }
 
+// A writer that found the flag taken must not touch the queue however long it
+// waits: it has started and had every chance to write (a writer that ignored the
+// flag finishes two elements in microseconds), yet nothing is queued until the
+// flag is released.
 TEST_F(PendingChangesTest, WriterWaitsForTheFlagAndThenContinues)
 {
     TakeQueueBusy();
+    std::atomic<bool> started = false;
     std::atomic<bool> done = false;
     std::thread writer([&] {
+        started = true;
         QueueModelAndManufacturer({ ElementApiGuid(1), ElementApiGuid(2) }, "Tür", "Müller");
         done = true;
     });
+    while (!started.load())
+        std::this_thread::yield();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+    bool queueTouched = false;
+    while (std::chrono::steady_clock::now() < until && !done.load() && !queueTouched) {
+        queueTouched = !pendingACProperties.IsEmpty();   // ours to read: we hold the flag
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_FALSE(queueTouched);
     EXPECT_FALSE(done.load());
-    // Still holding the flag: the queue is ours to read, and the writer has not touched it.
     EXPECT_TRUE(pendingACProperties.IsEmpty());
     ReleaseQueueBusy();
     writer.join();
     EXPECT_EQ(ACQueue().size(), 2u);
+}
+
+// The index of a queue follows what the idle slot and others do to the queue.
+TEST_F(PendingChangesTest, EntriesAreFoundAfterTheQueueChangedUnderTheIndex)
+{
+    const API_Guid a = ElementApiGuid(1), b = ElementApiGuid(2), c = ElementApiGuid(3), d = ElementApiGuid(4);
+    TakeQueueBusy();
+    for (const API_Guid& guid : { a, b, c })
+        FindOrAppendEntry(pendingLibPartDuplicates, pendingLibPartIndex, guid);
+    EXPECT_EQ(FindOrAppendEntry(pendingLibPartDuplicates, pendingLibPartIndex, b), 1u);
+    pendingLibPartDuplicates.DeleteLast();   // the idle slot takes the last entry
+    EXPECT_EQ(FindOrAppendEntry(pendingLibPartDuplicates, pendingLibPartIndex, d), 2u);
+    EXPECT_EQ(FindOrAppendEntry(pendingLibPartDuplicates, pendingLibPartIndex, c), 3u);
+    EXPECT_EQ(FindOrAppendEntry(pendingLibPartDuplicates, pendingLibPartIndex, a), 0u);
+    // Replaced without the index hearing of it: the new last entry is found, not doubled.
+    pendingLibPartDuplicates.DeleteLast();
+    ElementLibPartDuplicate replaced;
+    replaced.elemGuid = ElementApiGuid(5);
+    pendingLibPartDuplicates.Push(replaced);
+    EXPECT_EQ(FindOrAppendEntry(pendingLibPartDuplicates, pendingLibPartIndex, ElementApiGuid(5)), 3u);
+    EXPECT_EQ(FindOrAppendEntry(pendingLibPartDuplicates, pendingLibPartIndex, c), 4u);
+    // An entry in the middle given another element: noticed when its old element is looked up.
+    pendingLibPartDuplicates[0].elemGuid = ElementApiGuid(6);
+    EXPECT_EQ(FindOrAppendEntry(pendingLibPartDuplicates, pendingLibPartIndex, a), 5u);
+    EXPECT_EQ(FindOrAppendEntry(pendingLibPartDuplicates, pendingLibPartIndex, ElementApiGuid(6)), 0u);
+    pendingLibPartDuplicates.Clear();
+    EXPECT_EQ(FindOrAppendEntry(pendingLibPartDuplicates, pendingLibPartIndex, b), 0u);
+    EXPECT_EQ(pendingLibPartDuplicates.GetSize(), 1u);
+    ReleaseQueueBusy();
 }
 
 class ApplyIdleTest : public HostFixture {};

@@ -1,5 +1,6 @@
 // getPluginData: the reply text and its trace.
 #include <clocale>
+#include <cstdlib>
 
 #include "ModelBridgeFixture.hpp"
 #include "PluginInfo.hpp"
@@ -36,8 +37,12 @@ TEST_F(PluginInfoTest, ReplyIsTracedInTheReportWindowWithoutAlert)
 TEST_F(PluginInfoTest, VersionKeepsItsDecimalPointInAGermanLocale)
 {
     const std::string previous = std::setlocale(LC_NUMERIC, nullptr);
-    if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr && std::setlocale(LC_NUMERIC, "de_DE") == nullptr)
-        GTEST_SKIP() << "no German locale installed";
+    if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr && std::setlocale(LC_NUMERIC, "de_DE") == nullptr) {
+        // scripts/install-deps.sh generates it; in CI its absence is a failure, not a reason to skip.
+        if (std::getenv("CI") != nullptr)
+            FAIL() << "no German locale (de_DE.UTF-8) installed";
+        GTEST_SKIP() << "no German locale installed (scripts/install-deps.sh generates de_DE.UTF-8)";
+    }
     Load(BaseProject());
     const std::string version = BuildPluginInfo()["Version"].asString();
     std::setlocale(LC_NUMERIC, previous.c_str());
