@@ -1,6 +1,35 @@
 #include "CEF_QuandrelRenderer.hpp"
 
+#include <optional>
+#include <string>
+
 #include "BimPluginInstaller.hpp"
+#include "ProcessMessageNames.hpp"
+
+namespace {
+
+struct Reply {
+    std::string requestName;
+    bool        success = false;   // "Success" resolves, "Failure" rejects
+};
+
+bool EndsWith(const std::string& text, const std::string& suffix)
+{
+    return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+// The request name and outcome of a reply name; nothing for any other name.
+std::optional<Reply> ReadReplyName(const std::string& name)
+{
+    for (const bool success : { true, false }) {
+        const std::string suffix = success ? ProcessMessageNames::ReplySuccess : ProcessMessageNames::ReplyFailure;
+        if (EndsWith(name, suffix))
+            return Reply{ name.substr(0, name.size() - suffix.size()), success };
+    }
+    return std::nullopt;
+}
+
+}
 
 CEF_QuandrelRenderer::CEF_QuandrelRenderer() = default;
 
@@ -31,28 +60,31 @@ void CEF_QuandrelRenderer::OnContextCreated(CefRefPtr<CefBrowser> browser, CefRe
 void CEF_QuandrelRenderer::OnContextReleased(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame,
                                              CefRefPtr<CefV8Context> context)
 {
-    callbackMap.EraseContext(context);
+    callbackMap.EraseContext(context);   // its calls keep their places in line
     messageRouter->OnContextReleased(browser, frame, context);
 }
 
 bool CEF_QuandrelRenderer::OnProcessMessageReceived(CefRefPtr<CefBrowser> browser, CefProcessId sourceProcess,
                                                     CefRefPtr<CefProcessMessage> message)
 {
-    if (!callbackMap.IsEmpty()) {
-        const PromiseCallback* found = callbackMap.Find({ message->GetName().ToString(), browser->GetIdentifier() });
-        if (found != nullptr) {
-            // Own copies: the call runs page script, which may replace this very entry.
-            const PromiseCallback waiting = *found;
-            DeliverReply(waiting, message);
+    const std::optional<Reply> reply = ReadReplyName(message->GetName().ToString());
+    if (reply && !callbackMap.IsEmpty()) {
+        // Out of the table before any page script runs: script may call bimPlugin again.
+        const std::optional<PromiseCallback> waiting =
+            callbackMap.TakeFirst({ reply->requestName, browser->GetIdentifier() });
+        if (waiting && waiting->v8Context) {
+            DeliverReply(*waiting, reply->success, message);
             return true;
         }
+        // Nothing waits, or the reply belonged to a call whose context has gone.
     }
     return messageRouter->OnProcessMessageReceived(browser, sourceProcess, message);
 }
 
-// Calls the waiting function with argument 0 inside its context; a reply
-// without a string there is taken but calls nothing.
-void CEF_QuandrelRenderer::DeliverReply(const PromiseCallback& waiting, CefRefPtr<CefProcessMessage> message)
+// Calls resolve or reject with argument 0 inside the call's context; a reply
+// without a string there settles nothing.
+void CEF_QuandrelRenderer::DeliverReply(const PromiseCallback& waiting, bool success,
+                                        CefRefPtr<CefProcessMessage> message)
 {
     CefRefPtr<CefListValue> argumentList = message->GetArgumentList();
     if (argumentList->GetSize() == 0 || argumentList->GetType(0) != VTYPE_STRING)
@@ -62,6 +94,6 @@ void CEF_QuandrelRenderer::DeliverReply(const PromiseCallback& waiting, CefRefPt
         return;
     CefV8ValueList replyArguments;
     replyArguments.push_back(CefV8Value::CreateString(argumentList->GetString(0)));
-    waiting.callback->ExecuteFunction(nullptr, replyArguments);
+    (success ? waiting.resolve : waiting.reject)->ExecuteFunction(nullptr, replyArguments);
     waiting.v8Context->Exit();
 }

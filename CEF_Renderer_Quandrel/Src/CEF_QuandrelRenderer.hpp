@@ -27,7 +27,7 @@ public:
                                   CefRefPtr<CefProcessMessage> message) override;
 
 private:
-    static void DeliverReply(const PromiseCallback& waiting, CefRefPtr<CefProcessMessage> message);
+    static void DeliverReply(const PromiseCallback& waiting, bool success, CefRefPtr<CefProcessMessage> message);
 
     PromiseCallbackMap callbackMap;                           // owned; shared by every context of the process
     CefRefPtr<CefMessageRouterRendererSide> messageRouter;    // set by OnWebKitInitialized

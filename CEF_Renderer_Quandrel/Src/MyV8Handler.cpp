@@ -62,21 +62,15 @@ bool MyV8Handler::Execute(const CefString& name, CefRefPtr<CefV8Value> object, c
     if (!contextBrowser || !browser)
         return false;   // not inside a page's call: nothing to keep, nowhere to send
 
-    StoreCallbacks(requestName, context, contextBrowser->GetIdentifier(), arguments);
-
     CefString importParameter;
     if (std::string(requestName) == ProcessMessageNames::CallImportProperties)
         importParameter = GetImportParameter(object);
 
-    SendRequest(requestName, importParameter);
+    // A request that did not leave gets no reply, so its call does not wait in
+    // line: it would take the reply of the next call.
+    if (SendRequest(requestName, importParameter))
+        callbackMap->Store({ requestName, browser->GetIdentifier() }, { context, arguments[0], arguments[1] });
     return true;
-}
-
-void MyV8Handler::StoreCallbacks(const std::string& requestName, CefRefPtr<CefV8Context> context, int browserId,
-                                 const CefV8ValueList& arguments)
-{
-    callbackMap->Store({ requestName + ProcessMessageNames::ReplySuccess, browserId }, { context, arguments[0] });
-    callbackMap->Store({ requestName + ProcessMessageNames::ReplyFailure, browserId }, { context, arguments[1] });
 }
 
 // bimPlugin.tmpImportPropertiesParameter of the receiver (the window, for an
@@ -90,7 +84,7 @@ CefString MyV8Handler::GetImportParameter(CefRefPtr<CefV8Value> object)
     return parameter->GetStringValue();
 }
 
-void MyV8Handler::SendRequest(const std::string& requestName, const CefString& importParameter)
+bool MyV8Handler::SendRequest(const std::string& requestName, const CefString& importParameter)
 {
     CefRefPtr<CefProcessMessage> message = CefProcessMessage::Create(requestName);
     if (requestName == ProcessMessageNames::CallImportProperties) {
@@ -98,5 +92,5 @@ void MyV8Handler::SendRequest(const std::string& requestName, const CefString& i
         argumentList->SetSize(1);
         argumentList->SetString(0, importParameter);
     }
-    browser->SendProcessMessage(PID_BROWSER, message);
+    return browser->SendProcessMessage(PID_BROWSER, message);
 }

@@ -17,16 +17,15 @@ public:
     MyV8Handler(CefRefPtr<CefBrowser> browser, PromiseCallbackMap* callbackMap);
     ~MyV8Handler() override;
 
-    // Stores the Promise's resolve and reject functions and sends the request.
+    // Sends the request and puts the Promise's resolve and reject functions in
+    // line for its reply.
     // Never writes retval or exception: the script always sees undefined.
     bool Execute(const CefString& name, CefRefPtr<CefV8Value> object, const CefV8ValueList& arguments,
                  CefRefPtr<CefV8Value>& retval, CefString& exception) override;
 
 private:
     static CefString GetImportParameter(CefRefPtr<CefV8Value> object);
-    void StoreCallbacks(const std::string& requestName, CefRefPtr<CefV8Context> context, int browserId,
-                        const CefV8ValueList& arguments);
-    void SendRequest(const std::string& requestName, const CefString& importParameter);
+    bool SendRequest(const std::string& requestName, const CefString& importParameter);
 
     CefRefPtr<CefBrowser> browser;          // the browser the handler was made for
     PromiseCallbackMap*   callbackMap;      // the application's table, not owned

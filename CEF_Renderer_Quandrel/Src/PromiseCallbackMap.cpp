@@ -1,41 +1,43 @@
 #include "PromiseCallbackMap.hpp"
 
-#include <algorithm>
+#include <tuple>
 
 bool operator<(const PromiseCallbackKey& left, const PromiseCallbackKey& right)
 {
-    const auto asUnsigned = [](char c) { return static_cast<unsigned char>(c); };
-    const bool nameLess = std::lexicographical_compare(
-        left.replyName.begin(), left.replyName.end(), right.replyName.begin(), right.replyName.end(),
-        [&](char a, char b) { return asUnsigned(a) < asUnsigned(b); });
-    if (nameLess)
-        return true;
-    if (left.replyName != right.replyName)
-        return false;
-    return left.browserId < right.browserId;
+    return std::tie(left.requestName, left.browserId) < std::tie(right.requestName, right.browserId);
 }
 
-void PromiseCallbackMap::Store(const PromiseCallbackKey& key, const PromiseCallback& value)
+std::size_t PromiseCallbackMap::GetSize() const
 {
-    if (!entries.empty())
-        entries.erase(key);
-    entries.emplace(key, value);
+    std::size_t size = 0;
+    for (const auto& [key, line] : lines)
+        size += line.size();
+    return size;
 }
 
-const PromiseCallback* PromiseCallbackMap::Find(const PromiseCallbackKey& key) const
+void PromiseCallbackMap::Store(const PromiseCallbackKey& key, const PromiseCallback& call)
 {
-    const auto found = entries.find(key);
-    return found == entries.end() ? nullptr : &found->second;
+    lines[key].push_back(call);
+}
+
+std::optional<PromiseCallback> PromiseCallbackMap::TakeFirst(const PromiseCallbackKey& key)
+{
+    const auto line = lines.find(key);
+    if (line == lines.end())
+        return std::nullopt;
+    PromiseCallback first = std::move(line->second.front());
+    line->second.erase(line->second.begin());
+    if (line->second.empty())
+        lines.erase(line);
+    return first;
 }
 
 void PromiseCallbackMap::EraseContext(CefRefPtr<CefV8Context> context)
 {
-    if (entries.empty())
-        return;
-    for (auto entry = entries.begin(); entry != entries.end();) {
-        if (entry->second.v8Context && entry->second.v8Context->IsSame(context))
-            entry = entries.erase(entry);
-        else
-            ++entry;
+    for (auto& [key, line] : lines) {
+        for (PromiseCallback& call : line) {
+            if (call.v8Context && call.v8Context->IsSame(context))
+                call = PromiseCallback();
+        }
     }
 }

@@ -1,44 +1,54 @@
-// The render process's table of waiting Promise functions: one entry per reply
-// name and browser. Owned by value by CEF_QuandrelRenderer; used only on the
-// render process's main thread, without a lock.
+// The render process's table of bimPlugin calls that wait for their reply.
+// Every request name and browser has its own line of calls, in the order they
+// were made. The add-on answers a browser's requests one by one in the order it
+// receives them, so a reply belongs to the first call in its line.
+// Owned by value by CEF_QuandrelRenderer; used only on the render process's
+// main thread, without a lock.
 #ifndef QUANDREL_PROMISECALLBACKMAP_HPP
 #define QUANDREL_PROMISECALLBACKMAP_HPP
 
 #include <map>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "include/cef_v8.h"
 
 struct PromiseCallbackKey {
-    std::string replyName;   // UTF-8: request name + "Success" or "Failure"
+    std::string requestName;   // UTF-8: "getPluginData", "callSearch" or "callImportProperties"
     int         browserId = 0;
 };
 
-// replyName byte by byte as unsigned values (a prefix sorts first), then browserId ascending.
 bool operator<(const PromiseCallbackKey& left, const PromiseCallbackKey& right);
 
+// One call's Promise functions. All three are null once the call's context has
+// been released: the call still waits for its reply, which then settles nothing.
 struct PromiseCallback {
     CefRefPtr<CefV8Context> v8Context;   // the context that was current when the executor ran
-    CefRefPtr<CefV8Value>   callback;    // resolve under a "Success" key, reject under "Failure"
+    CefRefPtr<CefV8Value>   resolve;
+    CefRefPtr<CefV8Value>   reject;
 };
 
 class PromiseCallbackMap {
 public:
-    bool IsEmpty() const { return entries.empty(); }
-    std::size_t GetSize() const { return entries.size(); }
+    bool IsEmpty() const { return lines.empty(); }
+    // Calls that wait, those of released contexts included.
+    std::size_t GetSize() const;
 
-    // Replaces: an earlier entry of the key is removed (its references released) first.
-    void Store(const PromiseCallbackKey& key, const PromiseCallback& value);
+    // Puts the call at the end of its line.
+    void Store(const PromiseCallbackKey& key, const PromiseCallback& call);
 
-    // The entry of exactly that key, or nullptr. Never removes anything. The
-    // pointer is valid until the table changes.
-    const PromiseCallback* Find(const PromiseCallbackKey& key) const;
+    // Takes the first call of the line out of the table, or gives nothing when
+    // the line is empty. The caller owns the call from then on: page script that
+    // runs with it may add to the table.
+    std::optional<PromiseCallback> TakeFirst(const PromiseCallbackKey& key);
 
-    // Removes every entry, of any browser, whose context IsSame as the given one.
+    // Every call made in a context that IsSame as the given one, of any line,
+    // lets its context and functions go but keeps its place in its line.
     void EraseContext(CefRefPtr<CefV8Context> context);
 
 private:
-    std::map<PromiseCallbackKey, PromiseCallback> entries;
+    std::map<PromiseCallbackKey, std::vector<PromiseCallback>> lines;   // no empty line is kept
 };
 
 #endif

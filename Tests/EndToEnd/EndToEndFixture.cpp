@@ -12,11 +12,10 @@
 void EndToEndFixture::SetUp()
 {
     server = std::make_unique<TestHttpServer>(QUANDREL_TEST_PAGES);
-    homePage = server->Url("/app");
     host = std::make_unique<HostSim::Host>();
     std::string error;
     ASSERT_TRUE(host->LoadProjectFile(QUANDREL_TEST_PROJECT, &error)) << error;
-    WriteIniFile("[Settings]\r\ndefault_homepage=" + homePage + "\r\nGDL_Libraries_folder=QuandrelTest\r\n");
+    UseHomePage("/app");
     BeforeAddOnLoad();
     std::string name, description;
     ASSERT_TRUE(host->LoadAddOn(QUANDREL_ADDON_MODULE, &name, &description, &error)) << error;
@@ -49,6 +48,26 @@ void EndToEndFixture::WriteIniFile(const std::string& text)
     std::ofstream(path, std::ios::binary) << text;
 }
 
+void EndToEndFixture::UseHomePage(const std::string& path)
+{
+    homePage = server->Url(path);
+    WriteIniFile("[Settings]\r\ndefault_homepage=" + homePage + "\r\nGDL_Libraries_folder=QuandrelTest\r\n");
+}
+
+namespace {
+
+// A script whose Promise resolves to true once the JavaScript expression is true
+// in the main frame (it may throw meanwhile), or to false after `timeoutMs`.
+std::string PollScript(const std::string& expression, int timeoutMs)
+{
+    return "new Promise((resolve) => { const start = Date.now(); (function check() {"
+           " let done = false; try { done = !!(" + expression + "); } catch (e) {}"
+           " if (done) resolve(true); else if (Date.now() - start > " + std::to_string(timeoutMs) + ") resolve(false);"
+           " else setTimeout(check, 20); })(); })";
+}
+
+}
+
 void EndToEndFixture::OpenPalette()
 {
     std::string error;
@@ -58,17 +77,9 @@ void EndToEndFixture::OpenPalette()
     // The page polls for itself, so one evaluation waits for the document and
     // bimPlugin; until the page's render process is attached, the evaluation
     // answers with an error and is tried again.
-    const std::string script = R"(new Promise((resolve) => {
-        const start = Date.now();
-        (function check() {
-            const plugin = window.bimPlugin;
-            if (plugin && typeof plugin.getPluginData === "function" && typeof plugin.callSearch === "function"
-                && typeof plugin.callImportProperties === "function" && document.readyState === "complete")
-                resolve(true);
-            else if (Date.now() - start > 20000) resolve(false);
-            else setTimeout(check, 20);
-        })();
-    }))";
+    const std::string script = PollScript("document.readyState === 'complete' && window.bimPlugin"
+                                          " && ['getPluginData', 'callSearch', 'callImportProperties'].every("
+                                          "(name) => typeof window.bimPlugin[name] === 'function')", 20000);
     Json::Value ready;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(PageTimeoutMs);
     do {
@@ -106,30 +117,15 @@ Json::Value EndToEndFixture::Eval(const std::string& script, int timeoutMs)
     return value;
 }
 
-namespace {
-
-// True when the CEF stand-in could not run a native function for the page (its
-// call threw before anything was sent): the call may simply be made again.
-bool NativeCallNotRun(const Json::Value& outcome)
+bool EndToEndFixture::WaitInPage(const std::string& expression, int timeoutMs)
 {
-    const char* const notRun = "native functions cannot be called from here";
-    return outcome.isObject()
-        && (outcome.get("thrown", "").asString().find(notRun) != std::string::npos
-            || outcome.get("rejected", "").asString().find(notRun) != std::string::npos);
+    const Json::Value done = Eval(PollScript(expression, timeoutMs), timeoutMs + 5000);
+    return done.isBool() && done.asBool();
 }
 
-}
-
-Json::Value EndToEndFixture::EvalNativeCall(const std::string& script)
+void EndToEndFixture::StartTask(const std::string& script)
 {
-    Json::Value outcome;
-    for (int attempt = 0; attempt < 10; ++attempt) {
-        outcome = Eval(script);
-        if (!NativeCallNotRun(outcome))
-            break;
-        host->RunMainLoop(100);
-    }
-    return outcome;
+    Eval("setTimeout(() => { " + script + " }, 0), true");
 }
 
 std::string EndToEndFixture::CallPlugin(const std::string& call)
@@ -138,7 +134,7 @@ std::string EndToEndFixture::CallPlugin(const std::string& call)
     const std::string script = "new Promise((resolve) => setTimeout(() => { try { window.bimPlugin." + call
                              + ".then((v) => resolve({ value: v }), (e) => resolve({ rejected: String(e) })); }"
                                " catch (e) { resolve({ thrown: String(e) }); } }, 0))";
-    const Json::Value outcome = EvalNativeCall(script);
+    const Json::Value outcome = Eval(script);
     EXPECT_TRUE(outcome.isObject() && outcome["value"].isString()) << call << " gave " << outcome.toStyledString();
     return outcome.isObject() && outcome["value"].isString() ? outcome["value"].asString() : std::string();
 }

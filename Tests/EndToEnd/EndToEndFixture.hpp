@@ -25,6 +25,8 @@ protected:
 
     // INI file of the add-on on the virtual drive.
     void WriteIniFile(const std::string& text);
+    // The INI file with the test server's page at `path` as home page.
+    void UseHomePage(const std::string& path);
     std::string NativePath(const std::string& windowsPath) const;
 
     // The menu command, then waits until the page in the palette has bimPlugin.
@@ -32,10 +34,10 @@ protected:
     // Evaluates `script` in the palette browser's main frame (awaiting a Promise)
     // while the host's main loop runs; gives the value as parsed JSON.
     Json::Value Eval(const std::string& script, int timeoutMs = CallTimeoutMs);
-    // Eval of a script that calls a native function and resolves to {thrown: ...}
-    // or {rejected: ...} on failure: made again (up to 10 times) while the CEF
-    // stand-in could not run the native function, as then nothing reached the add-on.
-    Json::Value EvalNativeCall(const std::string& script);
+    // Waits, polling inside the page, until the expression is true in the main frame.
+    bool WaitInPage(const std::string& expression, int timeoutMs = CallTimeoutMs);
+    // Runs script as a task of the page of its own, and returns at once.
+    void StartTask(const std::string& script);
     // The page's bimPlugin call `call` (e.g. "getPluginData()"): the reply text.
     std::string CallPlugin(const std::string& call);
 

@@ -134,7 +134,7 @@ TEST_F(MainRoad, CefQuerySucceedsWithEmptyResponse)
         request: "beliebig", persistent: false,
         onSuccess: (text) => resolve({ value: text }), onFailure: (code, message) => resolve({ failed: message }) });
         } catch (e) { resolve({ thrown: String(e) }); } }, 0)))";
-    const Json::Value response = EvalNativeCall(query);
+    const Json::Value response = Eval(query);
     ASSERT_TRUE(response["value"].isString()) << response.toStyledString();
     EXPECT_EQ(response["value"].asString(), "");
 }

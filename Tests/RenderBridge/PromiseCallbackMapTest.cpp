@@ -14,6 +14,8 @@ class FakeContext : public CefV8Context {
 public:
     explicit FakeContext(int token) : token(token) {}
 
+    int GetToken() const { return token; }
+
     bool IsValid() override { return true; }
     CefRefPtr<CefBrowser> GetBrowser() override { return nullptr; }
     CefRefPtr<CefFrame> GetFrame() override { return nullptr; }
@@ -40,124 +42,104 @@ CefRefPtr<CefV8Context> Context(int token)
     return new FakeContext(token);
 }
 
-PromiseCallback Waiting(CefRefPtr<CefV8Context> context)
+PromiseCallback Call(CefRefPtr<CefV8Context> context)
 {
-    return { context, nullptr };
+    return { context, nullptr, nullptr };
 }
 
-std::vector<std::string> PresentKeys(const PromiseCallbackMap& map, const std::vector<PromiseCallbackKey>& candidates)
+// The calls of a line as the replies would take them: the context token of
+// each, 0 for a call whose context has gone. Empties the line (or gives up
+// after more calls than the table ever holds here).
+std::vector<int> TakeAll(PromiseCallbackMap& map, const PromiseCallbackKey& key)
 {
-    std::vector<std::string> present;
-    for (const PromiseCallbackKey& key : candidates) {
-        if (map.Find(key) != nullptr)
-            present.push_back(key.replyName + "/" + std::to_string(key.browserId));
+    std::vector<int> taken;
+    while (taken.size() < 20) {
+        const std::optional<PromiseCallback> call = map.TakeFirst(key);
+        if (!call)
+            break;
+        const auto* context = dynamic_cast<FakeContext*>(call->v8Context.get());
+        taken.push_back(context != nullptr ? context->GetToken() : 0);
     }
-    return present;
+    return taken;
 }
 
-struct OrderCase {
-    PromiseCallbackKey smaller;
-    PromiseCallbackKey larger;
+struct LineCase {
+    PromiseCallbackKey key;
+    std::vector<int> calls;   // context tokens, in the order the calls were made
 };
 
-void PrintTo(const OrderCase& order, std::ostream* out)
+void PrintTo(const LineCase& line, std::ostream* out) { *out << line.key.requestName << "/" << line.key.browserId; }
+
+// Calls of three request names in two browsers, made interleaved: each line
+// gives back exactly its own calls, first made first taken, and the table
+// holds no reference to a call once it is taken.
+TEST(PromiseCallbackMap, EachLineGivesItsOwnCallsInTheOrderMade)
 {
-    *out << order.smaller.replyName << "/" << order.smaller.browserId << " < " << order.larger.replyName << "/"
-         << order.larger.browserId;
-}
-
-class PromiseCallbackKeyOrder : public ::testing::TestWithParam<OrderCase> {};
-
-TEST_P(PromiseCallbackKeyOrder, SortsNameFirstThenBrowser)
-{
-    const OrderCase& order = GetParam();
-    EXPECT_TRUE(order.smaller < order.larger);
-    EXPECT_FALSE(order.larger < order.smaller);
-}
-
-INSTANTIATE_TEST_SUITE_P(Keys, PromiseCallbackKeyOrder, ::testing::Values(
-    OrderCase{ { "callSearchSuccess", 9 }, { "getPluginDataFailure", 1 } },          // name decides before browser
-    OrderCase{ { "callSearchFailure", 2 }, { "callSearchSuccess", 1 } },
-    OrderCase{ { "callSearch", 7 }, { "callSearchFailure", 1 } },                    // a prefix sorts first
-    OrderCase{ { "getPluginDataSuccess", -3 }, { "getPluginDataSuccess", 2 } },      // same name: browser ascending
-    OrderCase{ { "z", 0 }, { "\xC3\xA4", 0 } },                                      // bytes compare unsigned
-    OrderCase{ { "Zeta", 0 }, { "alpha", 0 } }));                                    // case is a plain byte
-
-TEST(PromiseCallbackKeyOrder, EqualKeysAreNotLess)
-{
-    const PromiseCallbackKey key{ "callSearchSuccess", 4 };
-    EXPECT_FALSE(key < key);
-}
-
-TEST(PromiseCallbackMap, StoreReplacesTheEntryAndReleasesItsContext)
-{
+    const std::vector<LineCase> lines = {
+        { { "callSearch", 1 }, { 1, 2, 3 } },
+        { { "callSearch", 2 }, { 4, 5 } },
+        { { "getPluginData", 1 }, { 6 } },
+        { { "callImportProperties", 1 }, { 7, 8 } },
+        { { "callImportProperties", -2 }, { 9 } },
+    };
     PromiseCallbackMap map;
-    CefRefPtr<CefV8Context> first = Context(1);
-    CefRefPtr<CefV8Context> second = Context(2);
+    std::vector<CefRefPtr<CefV8Context>> contexts;
+    for (std::size_t round = 0; round < 3; ++round) {
+        for (const LineCase& line : lines) {
+            if (round < line.calls.size()) {
+                contexts.push_back(Context(line.calls[round]));
+                map.Store(line.key, Call(contexts.back()));
+            }
+        }
+    }
+    EXPECT_EQ(map.GetSize(), 9u);
 
-    map.Store({ "callSearchSuccess", 1 }, Waiting(first));
-    EXPECT_FALSE(first->HasOneRef());
-    map.Store({ "callSearchSuccess", 1 }, Waiting(second));
+    const std::vector<PromiseCallbackKey> strangers = {
+        { "callSearchSuccess", 1 }, { "callsearch", 1 }, { "callSearch ", 1 }, { "callSearch", 3 }, { "", 1 },
+    };
+    for (const PromiseCallbackKey& stranger : strangers)
+        EXPECT_FALSE(map.TakeFirst(stranger).has_value()) << stranger.requestName << "/" << stranger.browserId;
 
-    EXPECT_EQ(map.GetSize(), 1u);
-    EXPECT_TRUE(first->HasOneRef()) << "the replaced entry still holds its context";
-    const PromiseCallback* found = map.Find({ "callSearchSuccess", 1 });
-    ASSERT_NE(found, nullptr);
-    EXPECT_EQ(found->v8Context.get(), second.get());
-}
-
-TEST(PromiseCallbackMap, FindMatchesWholeKeyAndKeepsTheEntry)
-{
-    PromiseCallbackMap map;
-    map.Store({ "getPluginDataSuccess", 1 }, Waiting(Context(1)));
-
-    EXPECT_NE(map.Find({ "getPluginDataSuccess", 1 }), nullptr);
-    EXPECT_NE(map.Find({ "getPluginDataSuccess", 1 }), nullptr) << "Find removed the entry";
-    EXPECT_EQ(map.Find({ "getPluginDataSuccess", 2 }), nullptr);
-    EXPECT_EQ(map.Find({ "getPluginData", 1 }), nullptr);
-    EXPECT_EQ(map.Find({ "getplugindataSuccess", 1 }), nullptr);
-    EXPECT_EQ(map.Find({ "getPluginDataSuccess ", 1 }), nullptr);
-}
-
-TEST(PromiseCallbackMap, EraseContextOnEmptyTableDoesNothing)
-{
-    PromiseCallbackMap map;
-    map.EraseContext(Context(1));
+    for (const LineCase& line : lines)
+        EXPECT_EQ(TakeAll(map, line.key), line.calls) << ::testing::PrintToString(line);
     EXPECT_TRUE(map.IsEmpty());
+    for (const CefRefPtr<CefV8Context>& context : contexts)
+        EXPECT_TRUE(context->HasOneRef()) << "a taken call is still held by the table";
+}
+
+// A line emptied by its replies starts afresh with the next call.
+TEST(PromiseCallbackMap, LineEmptiedAndRefilled)
+{
+    PromiseCallbackMap map;
+    map.Store({ "callSearch", 1 }, Call(Context(1)));
+    EXPECT_EQ(TakeAll(map, { "callSearch", 1 }), std::vector<int>{ 1 });
+    map.Store({ "callSearch", 1 }, Call(Context(2)));
+    map.Store({ "callSearch", 1 }, Call(Context(3)));
+    EXPECT_EQ(TakeAll(map, { "callSearch", 1 }), (std::vector<int>{ 2, 3 }));
 }
 
 // Browser 1 has a main frame (context 10) and a child frame (context 11);
-// browser 2 has context 20. Releasing one context takes exactly its entries,
-// adjacent ones and those of other names included, and is found through IsSame
-// on a different handle of that context.
-TEST(PromiseCallbackMap, EraseContextTakesExactlyThatContextsEntries)
+// browser 2 has context 20. The child's calls keep their places, so that their
+// replies still take them, but the context goes at once; it is found through
+// IsSame on a different handle. Nothing else changes.
+TEST(PromiseCallbackMap, ReleasedContextsCallsKeepTheirPlaces)
 {
-    const std::vector<PromiseCallbackKey> all = {
-        { "callImportPropertiesFailure", 1 }, { "callImportPropertiesSuccess", 1 },
-        { "callSearchFailure", 1 }, { "callSearchFailure", 2 }, { "callSearchSuccess", 1 }, { "callSearchSuccess", 2 },
-        { "getPluginDataFailure", 1 }, { "getPluginDataSuccess", 1 },
-    };
     PromiseCallbackMap map;
     CefRefPtr<CefV8Context> child = Context(11);
-    map.Store({ "callSearchSuccess", 1 }, Waiting(child));
-    map.Store({ "callSearchFailure", 1 }, Waiting(child));
-    map.Store({ "callImportPropertiesSuccess", 1 }, Waiting(child));
-    map.Store({ "callImportPropertiesFailure", 1 }, Waiting(child));
-    map.Store({ "getPluginDataSuccess", 1 }, Waiting(Context(10)));
-    map.Store({ "getPluginDataFailure", 1 }, Waiting(Context(10)));
-    map.Store({ "callSearchSuccess", 2 }, Waiting(Context(20)));
-    map.Store({ "callSearchFailure", 2 }, Waiting(Context(20)));
+    map.Store({ "callSearch", 1 }, Call(child));
+    map.Store({ "callSearch", 1 }, Call(Context(10)));
+    map.Store({ "callSearch", 1 }, Call(child));
+    map.Store({ "getPluginData", 1 }, Call(child));
+    map.Store({ "callSearch", 2 }, Call(Context(20)));
 
     map.EraseContext(Context(11));
-
-    EXPECT_EQ(PresentKeys(map, all), (std::vector<std::string>{ "callSearchFailure/2", "callSearchSuccess/2",
-                                                                 "getPluginDataFailure/1", "getPluginDataSuccess/1" }));
-    EXPECT_TRUE(child->HasOneRef()) << "erased entries still hold the released context";
-
+    EXPECT_TRUE(child->HasOneRef()) << "the released context is still held";
     map.EraseContext(Context(30));
-    EXPECT_EQ(map.GetSize(), 4u);
-    map.EraseContext(Context(10));
-    map.EraseContext(Context(20));
+    EXPECT_EQ(map.GetSize(), 5u);
+
+    EXPECT_EQ(TakeAll(map, { "callSearch", 1 }), (std::vector<int>{ 0, 10, 0 }));
+    EXPECT_EQ(TakeAll(map, { "getPluginData", 1 }), std::vector<int>{ 0 });
+    EXPECT_EQ(TakeAll(map, { "callSearch", 2 }), std::vector<int>{ 20 });
     EXPECT_TRUE(map.IsEmpty());
 }
 

@@ -73,14 +73,14 @@ TestBrowser& BridgeFixture::Open(const std::string& path)
         return entry;
     }
     entry.window = entry.browser->GetHost()->GetWindowHandle();
-    WaitFor(entry, "document.readyState === 'complete' && location.pathname === " + Quoted(path));
+    WaitFor(entry, "document.readyState === 'complete' && location.pathname === " + Quoted(path), loadTimeout);
     return entry;
 }
 
 void BridgeFixture::Navigate(TestBrowser& browser, const std::string& path)
 {
     browser.browser->GetMainFrame()->LoadURL(BridgeEnvironment::Url(path));
-    WaitFor(browser, "document.readyState === 'complete' && location.pathname === " + Quoted(path));
+    WaitFor(browser, "document.readyState === 'complete' && location.pathname === " + Quoted(path), loadTimeout);
 }
 
 Json::Value BridgeFixture::Eval(TestBrowser& browser, const std::string& expression)
@@ -97,9 +97,9 @@ Json::Value BridgeFixture::Eval(TestBrowser& browser, const std::string& express
     return (*result)["ok"];
 }
 
-bool BridgeFixture::WaitFor(TestBrowser& browser, const std::string& expression)
+bool BridgeFixture::WaitFor(TestBrowser& browser, const std::string& expression, std::chrono::milliseconds limit)
 {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    const auto deadline = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < deadline) {
         const auto result = TryEval(browser.window, expression, static_cast<int>(timeout.count()));
         if (result && (*result)["ok"] == Json::Value(true))

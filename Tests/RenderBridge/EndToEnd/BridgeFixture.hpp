@@ -23,6 +23,9 @@ struct TestBrowser {
 class BridgeFixture : public ::testing::Test {
 protected:
     static constexpr std::chrono::milliseconds timeout{ 15000 };
+    // A page load, the first of the program included (Chromium and the render
+    // process start with it), on a busy machine.
+    static constexpr std::chrono::milliseconds loadTimeout{ 45000 };
 
     void SetUp() override;
     void TearDown() override;
@@ -35,7 +38,7 @@ protected:
     // A thrown exception fails the test and gives null.
     Json::Value Eval(TestBrowser& browser, const std::string& expression);
     // Waits until the expression is true; false (and a test failure) on time-out.
-    bool WaitFor(TestBrowser& browser, const std::string& expression);
+    bool WaitFor(TestBrowser& browser, const std::string& expression, std::chrono::milliseconds limit = timeout);
     // Waits until every process message sent to the page so far has been
     // handled: a router query sent now is answered after them.
     void Barrier(TestBrowser& browser);

@@ -53,23 +53,26 @@ TEST_F(PromiseSettle, FailureRejectsWithTheText)
     EXPECT_EQ(outcome["value"], "Auswahl fehlt \xC3\xA4");
 }
 
-// A reply without a string at index 0 is taken and calls nothing; the entry
-// stays, so a later proper reply still resolves.
+// A reply without a string at index 0 is still the reply to its call: the
+// call's Promise stays pending, and the next reply is not the call's to take.
 TEST_F(PromiseSettle, ReplyWithoutStringArgumentLeavesThePromisePending)
 {
     TestBrowser& browser = Open("/page");
-    Eval(browser, "wrapExecutor('getPluginDataPromiseHandler', 'g'), track('data', bimPlugin.getPluginData())");
-    ASSERT_TRUE(browser.side->WaitForRequests(1, timeout));
+    CallAndWait(browser, "wrapExecutor('getPluginDataPromiseHandler', 'g'), track('number', bimPlugin.getPluginData()), "
+                         "track('none', bimPlugin.getPluginData())", 2);
 
     browser.side->SendIntegerReply("getPluginDataSuccess", 7);
     browser.side->SendEmptyReply("getPluginDataSuccess");
+    browser.side->SendStringReply("getPluginDataSuccess", "text");
     Barrier(browser);
-    EXPECT_EQ(Outcome(browser, "data")["state"], "pending");
+    EXPECT_EQ(Outcome(browser, "number")["state"], "pending");
+    EXPECT_EQ(Outcome(browser, "none")["state"], "pending");
     EXPECT_EQ(Eval(browser, "deliveries.length"), 0);
 
-    browser.side->SendStringReply("getPluginDataSuccess", "text");
-    ASSERT_TRUE(WaitFor(browser, "outcomes.data.state !== 'pending'"));
-    EXPECT_EQ(Outcome(browser, "data")["value"], "text");
+    CallAndWait(browser, "track('next', bimPlugin.getPluginData())", 3);
+    browser.side->SendStringReply("getPluginDataSuccess", "next text");
+    ASSERT_TRUE(WaitFor(browser, "outcomes.next.state !== 'pending'"));
+    EXPECT_EQ(Outcome(browser, "next")["value"], "next text");
 }
 
 TEST_F(PromiseSettle, GetPluginDataAndCallSearchSendNoArgument)

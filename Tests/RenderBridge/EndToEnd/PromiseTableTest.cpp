@@ -1,45 +1,45 @@
-// The Promise table's rules as the page sees them: one entry per reply name
-// and browser, replaced by a second call, kept after delivery, and taken away
-// with its context.
+// The Promise table's rules as the page sees them: every call settles once, with
+// the reply to its own request. Calls of one request name wait in line per
+// browser; a released context's calls keep their places, so that their replies
+// settle nothing else.
 #include "BridgeFixture.hpp"
 
 namespace {
 
 class PromiseTable : public BridgeFixture {};
 
-struct TakeOverCase {
+struct CallersCase {
     const char* firstCaller;    // the window whose bimPlugin makes the first call
     const char* secondCaller;
 };
 
-void PrintTo(const TakeOverCase& callers, std::ostream* out)
+void PrintTo(const CallersCase& callers, std::ostream* out)
 {
     *out << callers.firstCaller << " then " << callers.secondCaller;
 }
 
-class SecondCall : public BridgeFixture, public ::testing::WithParamInterface<TakeOverCase> {};
+class SecondCall : public BridgeFixture, public ::testing::WithParamInterface<CallersCase> {};
 
-TEST_P(SecondCall, TakesOverTheEntryAndTheFirstPromiseStaysPending)
+// Both calls in one task of the page, before any reply.
+TEST_P(SecondCall, BothSettleWithTheirOwnReplies)
 {
     TestBrowser& browser = Open("/frames");
     ASSERT_TRUE(WaitFor(browser, "frames.length === 2 && frames[1].document.readyState === 'complete'"));
-    Eval(browser, std::string("track('first', ") + GetParam().firstCaller + ".bimPlugin.getPluginData())");
-    Eval(browser, std::string("track('second', ") + GetParam().secondCaller + ".bimPlugin.getPluginData())");
-    ASSERT_TRUE(browser.side->WaitForRequests(2, timeout));
+    CallAndWait(browser, std::string("track('first', ") + GetParam().firstCaller + ".bimPlugin.getPluginData()), " +
+                             "track('second', " + GetParam().secondCaller + ".bimPlugin.getPluginData())",
+                2);
 
     browser.side->SendStringReply("getPluginDataSuccess", "one");
-    ASSERT_TRUE(WaitFor(browser, "outcomes.second.state !== 'pending'"));
     browser.side->SendStringReply("getPluginDataSuccess", "two");
-    Barrier(browser);
-
-    EXPECT_EQ(Outcome(browser, "second")["value"], "one");
-    EXPECT_EQ(Outcome(browser, "first")["state"], "pending");
+    ASSERT_TRUE(WaitFor(browser, "outcomes.first.state !== 'pending' && outcomes.second.state !== 'pending'"));
+    EXPECT_EQ(Outcome(browser, "first")["value"], "one");
+    EXPECT_EQ(Outcome(browser, "second")["value"], "two");
 }
 
 INSTANTIATE_TEST_SUITE_P(Callers, SecondCall, ::testing::Values(
-    TakeOverCase{ "window", "window" },
-    TakeOverCase{ "frames[0]", "window" },
-    TakeOverCase{ "frames[0]", "frames[1]" }));
+    CallersCase{ "window", "window" },
+    CallersCase{ "frames[0]", "window" },
+    CallersCase{ "frames[0]", "frames[1]" }));
 
 TEST_F(PromiseTable, RequestsOfDifferentNamesWaitSideBySide)
 {
@@ -53,9 +53,8 @@ TEST_F(PromiseTable, RequestsOfDifferentNamesWaitSideBySide)
     EXPECT_EQ(Outcome(browser, "data")["value"], "data reply");
 }
 
-// Both entries of a request stay after its reply: later replies of either name
-// still reach the stored functions (seen through a wrapping executor).
-TEST_F(PromiseTable, EntriesStayAfterDelivery)
+// Replies beyond the one call reach no function (seen through a wrapping executor).
+TEST_F(PromiseTable, EveryCallSettlesExactlyOnce)
 {
     TestBrowser& browser = Open("/page");
     CallAndWait(browser, "wrapExecutor('callSearchPromiseHandler', 's'), track('search', bimPlugin.callSearch())", 1);
@@ -67,10 +66,38 @@ TEST_F(PromiseTable, EntriesStayAfterDelivery)
 
     Json::Value expected(Json::arrayValue);
     expected.append("s:one");
-    expected.append("s:two");
-    expected.append("s!three");
     EXPECT_EQ(Eval(browser, "deliveries"), expected);
     EXPECT_EQ(Outcome(browser, "search")["value"], "one");
+}
+
+// The resolve function makes new calls of the same and another name while its
+// own reply is being delivered; each of them waits for and gets its own reply.
+TEST_F(PromiseTable, ResolveFunctionThatCallsAgainWhileItsReplyIsDelivered)
+{
+    TestBrowser& browser = Open("/page");
+    CallAndWait(browser, R"JS(bimPlugin.callSearchPromiseHandler(function (v) {
+            deliveries.push('first:' + v);
+            for (var i = 1; i <= 4; ++i) track('again' + i, bimPlugin.callSearch());
+            track('data', bimPlugin.getPluginData());
+        }, function (e) { deliveries.push('first!' + e); }), true)JS", 1);
+
+    browser.side->SendStringReply("callSearchSuccess", "r0");
+    ASSERT_TRUE(browser.side->WaitForRequests(6, timeout));
+    for (const char* text : { "r1", "r2", "r3", "r4" })
+        browser.side->SendStringReply("callSearchSuccess", text);
+    browser.side->SendStringReply("getPluginDataSuccess", "d");
+    ASSERT_TRUE(WaitFor(browser, "['again1', 'again2', 'again3', 'again4', 'data'].every(function (label) { "
+                                 "return outcomes[label].state !== 'pending'; })"));
+
+    const Json::Value settled = Eval(browser, "['again1', 'again2', 'again3', 'again4', 'data'].map(function (label) { "
+                                              "return outcomes[label].value; })");
+    Json::Value expected(Json::arrayValue);
+    for (const char* text : { "r1", "r2", "r3", "r4", "d" })
+        expected.append(text);
+    EXPECT_EQ(settled, expected);
+    Json::Value firstOnly(Json::arrayValue);
+    firstOnly.append("first:r0");
+    EXPECT_EQ(Eval(browser, "deliveries"), firstOnly);
 }
 
 TEST_F(PromiseTable, TwoBrowsersAreKeptApart)
@@ -82,7 +109,7 @@ TEST_F(PromiseTable, TwoBrowsersAreKeptApart)
 
     second.side->SendStringReply("getPluginDataSuccess", "for the second");
     ASSERT_TRUE(WaitFor(second, "outcomes.data.state !== 'pending'"));
-    // The first browser has no callSearch entry: this reply is not its to take.
+    // The first browser has no callSearch waiting: this reply is not its to take.
     first.side->SendStringReply("callSearchSuccess", "wrong browser");
     Barrier(first);
     Barrier(second);
@@ -95,17 +122,17 @@ TEST_F(PromiseTable, TwoBrowsersAreKeptApart)
     EXPECT_EQ(Outcome(second, "data")["value"], "for the second");
 }
 
-// A removed child frame takes its own entries along; the main frame's entries
-// of the same browser stay, and a late reply for the child goes to the router.
-TEST_F(PromiseTable, RemovedChildFrameTakesExactlyItsEntries)
+// A removed child frame's call keeps its place: its late reply settles nothing,
+// and the main frame's later call of the same name gets its own reply.
+TEST_F(PromiseTable, RemovedChildFramesCallKeepsItsPlace)
 {
     TestBrowser& browser = Open("/frames");
     ASSERT_TRUE(WaitFor(browser, "frames.length === 2 && frames[1].document.readyState === 'complete'"));
     CallAndWait(browser,
                 "frames[0].wrapExecutor('callSearchPromiseHandler', 'child'), "
                 "track('child', frames[0].bimPlugin.callSearch()), "
-                "wrapExecutor('getPluginDataPromiseHandler', 'main'), "
-                "track('main', bimPlugin.getPluginData())",
+                "wrapExecutor('callSearchPromiseHandler', 'main'), "
+                "track('main', bimPlugin.callSearch())",
                 2);
     // A router query held open in the child: its cancellation tells that the
     // renderer has handled the child's released context.
@@ -114,7 +141,7 @@ TEST_F(PromiseTable, RemovedChildFrameTakesExactlyItsEntries)
     ASSERT_TRUE(browser.side->WaitForCanceledQueries(1, timeout));
 
     browser.side->SendStringReply("callSearchSuccess", "late");
-    browser.side->SendStringReply("getPluginDataSuccess", "main reply");
+    browser.side->SendStringReply("callSearchSuccess", "main reply");
     ASSERT_TRUE(WaitFor(browser, "outcomes.main.state !== 'pending'"));
     Barrier(browser);
 
@@ -124,8 +151,13 @@ TEST_F(PromiseTable, RemovedChildFrameTakesExactlyItsEntries)
     EXPECT_EQ(Outcome(browser, "main")["value"], "main reply");
 }
 
-TEST_F(PromiseTable, NavigationDropsTheOldPagesEntries)
+class OldPagesReply : public BridgeFixture, public ::testing::WithParamInterface<bool> {};
+
+// The old page's reply comes before (false) or after (true) the new page's
+// call; either way it settles nothing, and the new call gets its own reply.
+TEST_P(OldPagesReply, SettlesNothingAfterNavigation)
 {
+    const bool newCallFirst = GetParam();
     TestBrowser& browser = Open("/page");
     CallAndWait(browser, "track('old', bimPlugin.getPluginData()), "
                          "cefQuery({ request: 'hold:old page', onSuccess: function () {}, onFailure: function () {} }), "
@@ -133,10 +165,15 @@ TEST_F(PromiseTable, NavigationDropsTheOldPagesEntries)
     Navigate(browser, "/other");
     ASSERT_TRUE(browser.side->WaitForCanceledQueries(1, timeout));
 
-    // The late reply finds no entry; the new page's own request works as usual.
+    const std::string newCall = "wrapExecutor('getPluginDataPromiseHandler', 'new'), track('new', bimPlugin.getPluginData())";
+    if (newCallFirst)
+        CallAndWait(browser, newCall, 2);
     browser.side->SendStringReply("getPluginDataSuccess", "late");
-    CallAndWait(browser, "wrapExecutor('getPluginDataPromiseHandler', 'new'), track('new', bimPlugin.getPluginData())", 2);
     Barrier(browser);
+    if (!newCallFirst) {
+        CallAndWait(browser, newCall, 2);
+        Barrier(browser);
+    }
     EXPECT_EQ(Outcome(browser, "new")["state"], "pending");
     EXPECT_EQ(Eval(browser, "deliveries.length"), 0);
 
@@ -144,5 +181,10 @@ TEST_F(PromiseTable, NavigationDropsTheOldPagesEntries)
     ASSERT_TRUE(WaitFor(browser, "outcomes.new.state !== 'pending'"));
     EXPECT_EQ(Outcome(browser, "new")["value"], "fresh");
 }
+
+INSTANTIATE_TEST_SUITE_P(Order, OldPagesReply, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "NewCallFirst" : "OldReplyFirst";
+                         });
 
 }

@@ -51,12 +51,9 @@ std::map<std::string, std::string> MakeTestPages()
     return {
         { "/page", Page("page", "<p>plain page</p>") },
         { "/other", Page("other", "<p>another page</p>") },
-        // The second frame starts once the first has loaded: the CEF stand-in holds a
-        // new document in a debugger pause while its context is set up, and a frame
-        // whose document starts during that pause cannot be held (see Platform/Cef).
-        { "/frames", Page("frames", "<iframe id=\"first\" src=\"/child\" onload=\"if (!document.getElementById("
-                                    "'second')) { var f = document.createElement('iframe'); f.id = 'second'; "
-                                    "f.src = '/child'; document.body.appendChild(f); }\"></iframe>") },
+        // Both frames load side by side.
+        { "/frames", Page("frames", "<iframe id=\"first\" src=\"/child\"></iframe>"
+                                    "<iframe id=\"second\" src=\"/child\"></iframe>") },
         { "/child", Page("child", "<p>child frame</p>") },
     };
 }
