@@ -81,25 +81,36 @@ TEST(BrowserClientLifeSpan, CloseAllBrowsersWithoutCefClosesNothingAndKeepsNoRef
 
 // ---- With CEF's UI thread ----------------------------------------------------------------
 
-// A "cefQueryMsg" of the page: [context id, request id, persistent, request].
+// A "cefQueryMsg" of the page's main frame: [frame id low, high, is main frame,
+// context id, request id, request, persistent].
 CefRefPtr<CefProcessMessage> Query(int requestId)
 {
     CefRefPtr<CefProcessMessage> message = CefProcessMessage::Create("cefQueryMsg");
     CefRefPtr<CefListValue> arguments = message->GetArgumentList();
     arguments->SetInt(0, 1);
-    arguments->SetInt(1, requestId);
-    arguments->SetBool(2, true);   // persistent: it stays with the router after its answer
-    arguments->SetString(3, "ping");
+    arguments->SetInt(1, 0);
+    arguments->SetBool(2, true);
+    arguments->SetInt(3, 1);
+    arguments->SetInt(4, requestId);
+    arguments->SetString(5, "ping");
+    arguments->SetBool(6, true);   // persistent: it stays with the router after its answer
     return message;
 }
 
-// The router's answers to a browser: "" for a success, "Canceled" when its handler went.
+// The router's answers to a browser: "" for a success, "Canceled" when its
+// handler went ([context, request, false, -1, "The query has been canceled"]).
 std::vector<std::string> RouterAnswers(const FakeBrowser& browser)
 {
     std::vector<std::string> answers;
     for (const FakeBrowser::SentMessage& message : browser.sent) {
-        if (message.name == "cefQueryMsg")
+        if (message.name != "cefQueryMsg")
+            continue;
+        if (message.stringArguments.size() == 4)
             answers.push_back(message.stringArguments.at(3));
+        else if (message.stringArguments.size() == 5 && message.stringArguments.at(4) == "The query has been canceled")
+            answers.push_back("Canceled");
+        else
+            answers.push_back("unexpected");
     }
     return answers;
 }

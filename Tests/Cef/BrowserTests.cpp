@@ -436,8 +436,10 @@ TEST_F(CefBrowserTest, CefQueryRoundTripSucceedsAndFails) {
   };
   EXPECT_EQ(Eval(browser, with("hello")), "\"ok:answer:hello\"");
   EXPECT_EQ(Eval(browser, with("fail")), "\"failed:42:refused\"");
+  // A query no handler takes fails as CEF's router cancels it.
+  EXPECT_EQ(Eval(browser, with("not mine")), "\"failed:-1:The query has been canceled\"");
   std::lock_guard lock(client_->mutex_);
-  EXPECT_EQ(client_->queries_, (std::vector<std::string>{"hello", "fail"}));
+  EXPECT_EQ(client_->queries_, (std::vector<std::string>{"hello", "fail", "not mine"}));
 }
 
 // Plays a key through the browser window's "key" service (as the user typing).

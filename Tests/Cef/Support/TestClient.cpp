@@ -136,6 +136,7 @@ bool TestClient::OnQuery(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame> frame, int64
     Changed();
   }
   const std::string text = request;
+  if (text == "not mine") return false;
   if (text == "fail") callback->Failure(42, "refused");
   else callback->Success("answer:" + text);
   return true;

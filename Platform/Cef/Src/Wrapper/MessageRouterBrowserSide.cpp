@@ -2,7 +2,8 @@
 //   render -> browser "cefQueryMsg":       [frame id low 32 bits, high 32 bits, is main frame, contextId,
 //                                           requestId, request, persistent]
 //   render -> browser "cefQueryCancelMsg": [contextId, requestId]
-//   browser -> render "cefQueryMsg":       [contextId, requestId, success, response or error text, error code]
+//   browser -> render "cefQueryMsg":       [contextId, requestId, true, response] or
+//                                          [contextId, requestId, false, error code, error text]
 #include <map>
 #include <vector>
 
@@ -11,6 +12,11 @@
 #include "include/wrapper/cef_message_router.h"
 
 namespace {
+
+// What the page's onFailure gets for a query that no handler took or whose
+// handler went.
+constexpr int kCanceledCode = -1;
+constexpr char kCanceledText[] = "The query has been canceled";
 
 class RouterBrowserSide;
 
@@ -99,8 +105,12 @@ class RouterBrowserSide : public CefMessageRouterBrowserSide {
     args->SetInt(0, it->second.contextId);
     args->SetInt(1, it->second.requestId);
     args->SetBool(2, success);
-    args->SetString(3, text);
-    args->SetInt(4, code);
+    if (success) {
+      args->SetString(3, text);
+    } else {
+      args->SetInt(3, code);
+      args->SetString(4, text);
+    }
     it->second.browser->SendProcessMessage(PID_RENDERER, reply);
     if (!success || !it->second.persistent) End(queryId, false);
   }
@@ -140,7 +150,7 @@ class RouterBrowserSide : public CefMessageRouterBrowserSide {
       if (auto it = pending_.find(queryId); it != pending_.end()) it->second.handler = handler;
       if (handler->OnQuery(browser, frame, queryId, request, persistent, callback.get())) return;
     }
-    if (pending_.count(queryId)) Answer(queryId, false, "Unhandled", -1);
+    if (pending_.count(queryId)) Answer(queryId, false, kCanceledText, kCanceledCode);
   }
 
   // Ends a query; canceled: tell its handler. JS hears of it only through notifyPage.
@@ -148,7 +158,7 @@ class RouterBrowserSide : public CefMessageRouterBrowserSide {
     auto it = pending_.find(queryId);
     if (it == pending_.end()) return;
     Pending q = it->second;
-    if (notifyPage) Answer(queryId, false, "Canceled", -1);
+    if (notifyPage) Answer(queryId, false, kCanceledText, kCanceledCode);
     pending_.erase(queryId);
     q.callback->Detach();
     if (canceled && q.handler) q.handler->OnQueryCanceled(q.browser, FrameOf(q.browser, q.frame), queryId);

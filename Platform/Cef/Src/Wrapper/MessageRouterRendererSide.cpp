@@ -75,8 +75,8 @@ class RouterRendererSide : public CefMessageRouterRendererSide {
     if (success) {
       callArgs.push_back(CefV8Value::CreateString(args->GetString(3)));
     } else {
-      callArgs.push_back(CefV8Value::CreateInt(args->GetInt(4)));
-      callArgs.push_back(CefV8Value::CreateString(args->GetString(3)));
+      callArgs.push_back(CefV8Value::CreateInt(args->GetInt(3)));
+      callArgs.push_back(CefV8Value::CreateString(args->GetString(4)));
     }
     if (target && target->IsFunction() && q.context->Enter()) {
       target->ExecuteFunction(nullptr, callArgs);
