@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "SectionContent.hpp"
+
 namespace HostSim {
 
 namespace {
@@ -26,6 +28,7 @@ public:
         pos += 2;
         return true;
     }
+    // A NUL-terminated UTF-8 text (the resource compiler writes nothing else).
     bool Text(std::string* text)
     {
         const void* end = std::memchr(data + pos, 0, size - pos);
@@ -34,7 +37,7 @@ public:
         const std::size_t length = static_cast<const unsigned char*>(end) - (data + pos);
         text->assign(reinterpret_cast<const char*>(data + pos), length);
         pos += length + 1;
-        return true;
+        return IsUtf8Text(*text);
     }
     bool AtEnd() const { return pos == size; }
 

@@ -82,6 +82,31 @@ TEST_F(ResourceTest, MalformedBlobGivesNoResources)
     EXPECT_FALSE(table->GetLocStr(table->context, buffer, 32000, 1, table->GetOwnResModule(table->context)));
 }
 
+// Texts are UTF-8: a string list or alert with other bytes makes the blob malformed,
+// so that no cut in the 256-byte buffer can land inside a broken sequence.
+TEST(CompiledResources, TextsThatAreNoUtf8AreRefused)
+{
+    struct Case {
+        const char* name;
+        std::string text;
+    };
+    const Case cases[] = {
+        { "lone continuation bytes", "abc\x80\x80\x80" },
+        { "cut sequence", "T\xC3" },
+        { "overlong", "\xC0\xAF" },
+    };
+    for (const Case& c : cases) {
+        ResourceBlob blob;
+        blob.Strings(1, { "fine", c.text });
+        const std::string bytes = blob.Bytes();
+        HostSim::Resources resources;
+        std::string error;
+        EXPECT_FALSE(resources.Parse(std::vector<unsigned char>(bytes.begin(), bytes.end()), &error)) << c.name;
+        EXPECT_EQ(error, "compiled resources: STRS 1 is malformed") << c.name;
+        EXPECT_FALSE(resources.GetString(1, 1).has_value()) << c.name;
+    }
+}
+
 // An add-on file whose section table would lie beyond the end of memory: the
 // offset plus the table's size wraps around. No section, and nothing read.
 TEST(ModuleResourceSection, TableOffsetThatWrapsFindsNothing)
