@@ -19,8 +19,10 @@ struct Field {
   bool required = true;
 };
 
+// An object, not a pointer to one that is never freed: the library may be
+// unloaded (the add-on is), and its memory goes with it.
 const std::map<std::string, std::vector<Field>, std::less<>>& Shapes() {
-  static const auto* shapes = new std::map<std::string, std::vector<Field>, std::less<>>{
+  static const std::map<std::string, std::vector<Field>, std::less<>> shapes{
       // Browser-wide.
       {"Target.attachedToTarget",
        {{"sessionId", Kind::String}, {"targetInfo", Kind::Object}, {"targetInfo.targetId", Kind::String},
@@ -62,7 +64,7 @@ const std::map<std::string, std::vector<Field>, std::less<>>& Shapes() {
       {"Debugger.resumed", {}},
       {"Page.loadEventFired", {}},
   };
-  return *shapes;
+  return shapes;
 }
 
 const Json::Value& At(const Json::Value& params, std::string_view path) {
