@@ -26,18 +26,21 @@ const char* const kNewDocumentSource = R"JS((function __cefNewDocument() {
 // date, symbol); ["g"] (from the renderer only) the global object.
 //
 // __cefPause(payload) hands the payload to the renderer through the binding
-// and stops. The renderer writes `slot` (an object with all of k, v, f, s, fn,
-// t, a, c, so that no read reaches a prototype) and resumes: k "r" returns v,
+// and stops. The renderer writes `slot` (an object with all of k, v, f, p, s,
+// fn, t, a, c, so that no read reaches a prototype) and resumes: k "r" returns v,
 // "e" throws v, "j" runs fn with this t and arguments a, or
 // the code c, outside the pause (so that it may call native functions) and
 // stops again with ["d", 1, result] or ["d", 0, error text]. f: handles to
-// free; s: post the task port's message (a task the renderer schedules). slot
+// free (after p); p: calls of Promise settlers that native code made
+// meanwhile, made first ([function, arguments] each); s: post the task port's message (a task
+// the renderer schedules). slot
 // still null: the task is done, or no pause happened (code run by the
 // renderer inside another pause).
 // Payloads: ["c", handlerId, this, args...] a native call, ["t"] a task,
 // ["z"] after a job: the stop that should have followed did not happen.
-// o([frees, op, a, b, c, d]) (always six elements) answers [1, result] or
-// [0, error text]; v(handle) gives the object itself (for a CDP object id).
+// o([frees, op, a, b, c, d, settles]) (settles: as p above, made before
+// anything else; may be absent) answers [1, result] or [0, error text]; v(handle) gives the
+// object itself (for a CDP object id).
 const char* const kBridgeSource = R"JS((function() {
   var G = globalThis, binding = G.__cefStandinNative;
   if (typeof binding === 'function') delete G.__cefStandinNative;
@@ -111,6 +114,10 @@ const char* const kBridgeSource = R"JS((function() {
     }
   }
   function call(fn, self, args) { return apply(dec(fn), dec(self), decList(args)); }
+  // A settler neither throws nor runs page script at once.
+  function settle(list) {
+    if (list) for (var i = 0; i < list.length; i++) try { call(list[i][0], ['g'], list[i][1]); } catch (e) {}
+  }
 
   // The renderer's answer to a pause, written into the bridge's closure (a
   // heap slot, which it can write also when V8 has optimised the paused
@@ -130,6 +137,7 @@ const char* const kBridgeSource = R"JS((function() {
         if (afterJob) binding('["z"]');
         return null;
       }
+      settle(w.p);
       free(w.f);
       if (w.s) apply(post, port, [0]);
       if (w.k !== 'j') return w;
@@ -183,6 +191,7 @@ const char* const kBridgeSource = R"JS((function() {
   return {__proto__: null,
     o: function(q) {
       try {
+        settle(q[6]);
         free(q[0]);
         if (q[1] === 'k') {
           var names = keys(handles[q[2]]), text = '[1,[';

@@ -11,6 +11,7 @@ Json::Value PauseWrite(const char* kind, const Json::Value& value, const Json::V
   r["k"] = kind;
   r["v"] = value;
   r["f"] = frees;
+  r["p"] = Json::Value(Json::arrayValue);
   r["s"] = false;
   r["fn"] = Json::Value();
   r["t"] = Json::Value();
@@ -21,10 +22,10 @@ Json::Value PauseWrite(const char* kind, const Json::Value& value, const Json::V
 
 PageJob::PageJob() : receiver_(Json::arrayValue) { receiver_.append("g"); }
 
-PageJob PageJob::Call(const Json::Value& function, bool runsPageScript) {
+PageJob PageJob::Call(const Json::Value& function, bool settler) {
   PageJob job;
   job.function_ = function;
-  job.runsPageScript_ = runsPageScript;
+  job.settler_ = settler;
   return job;
 }
 
@@ -49,7 +50,12 @@ Json::Value PageJob::AsPauseWrite(const Json::Value& frees) const {
 std::optional<Json::Value> PageJob::Run(CefRefPtr<V8ContextImpl> context, std::string* errorText) const {
   auto* process = RenderProcess::Current();
   if (!process || !context || !context->Alive()) return std::nullopt;
-  auto* pause = runsPageScript_ ? process->Pauses().WaitingPause(context.get()) : nullptr;
+  if (settler_ && process->Pauses().DeferSettle(context.get(), function_, arguments_)) {
+    Json::Value undefined(Json::arrayValue);
+    undefined.append("u");
+    return undefined;
+  }
+  auto* pause = settler_ ? nullptr : process->Pauses().WaitingPause(context.get());
   if (pause)
     return process->Pauses().RunJob(*pause, AsPauseWrite(context->TakeFrees()), errorText);
   if (code_) return context->Op("e", *code_, Json::Value(), Json::Value(), Json::Value(), errorText);

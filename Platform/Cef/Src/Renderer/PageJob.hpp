@@ -18,9 +18,11 @@ class V8ContextImpl;
 // call native functions itself; otherwise through the context's bridge.
 class PageJob {
  public:
-  // `function`: the function's descriptor (see BridgeScripts.cpp);
-  // runsPageScript false: it runs none at once (goes through the bridge).
-  static PageJob Call(const Json::Value& function, bool runsPageScript = true);
+  // `function`: the function's descriptor (see BridgeScripts.cpp). A settler
+  // (a Promise's resolve or reject) runs no page script at once and returns
+  // undefined: during a pause of its context it is called as that pause ends
+  // (or before its next job), else through the bridge.
+  static PageJob Call(const Json::Value& function, bool settler = false);
   static PageJob Code(const std::string& code);
   // Without a receiver the global object is `this`.
   void SetReceiver(const Json::Value& receiver) { receiver_ = receiver; }
@@ -36,7 +38,7 @@ class PageJob {
   PageJob();
   Json::Value function_, receiver_, arguments_{Json::arrayValue};
   std::optional<std::string> code_;
-  bool runsPageScript_ = true;
+  bool settler_ = false;
 };
 
 // What the renderer writes into the bridge's slot (every member present, see BridgeScripts.cpp).

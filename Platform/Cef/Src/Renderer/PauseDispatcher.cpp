@@ -1,6 +1,7 @@
 #include "Renderer/PauseDispatcher.hpp"
 
 #include <algorithm>
+#include <utility>
 
 #include "Common/Json.hpp"
 #include "Renderer/BridgeScripts.hpp"
@@ -114,6 +115,7 @@ void PauseDispatcher::OnNativeCall(Held& held, const Json::Value& payload) {
   // A request went to the browser process: the page posts the task for its
   // reply now, so that it comes right after the page's current task.
   write["s"] = held.browser->SentMessages() != sent && held.browser->Messages().Arm(*held.context);
+  write["p"] = std::exchange(held.settles, Json::Value(Json::arrayValue));
   Write(*held.browser, held.frame, write);
   Release(held);
 }
@@ -173,7 +175,8 @@ PauseDispatcher::Held* PauseDispatcher::WaitingPause(const V8ContextImpl* contex
              : nullptr;
 }
 
-std::optional<Json::Value> PauseDispatcher::RunJob(Held& pause, const Json::Value& write, std::string* errorText) {
+std::optional<Json::Value> PauseDispatcher::RunJob(Held& pause, Json::Value write, std::string* errorText) {
+  write["p"] = std::exchange(pause.settles, Json::Value(Json::arrayValue));
   Write(*pause.browser, pause.frame, write);
   pause.runningJob = true;
   pause.jobResult.reset();
@@ -207,7 +210,37 @@ void PauseDispatcher::Write(RenderBrowser& browser, const Frame& frame, const Js
   process_.Call(browser.SessionId(), "Debugger.setVariableValue", WriteParams(frame, value));
 }
 
+bool PauseDispatcher::DeferSettle(const V8ContextImpl* context, const Json::Value& function,
+                                  const Json::Value& arguments) {
+  Held* pause = WaitingPause(context);
+  if (!pause) return false;
+  Json::Value call(Json::arrayValue);
+  call.append(function);
+  call.append(arguments);
+  pause->settles.append(std::move(call));
+  return true;
+}
+
+Json::Value PauseDispatcher::TakeSettles(const V8ContextImpl* context) {
+  Held* innermost = held_.empty() ? nullptr : held_.back();
+  if (!innermost || innermost->settles.empty()) return Json::Value(Json::arrayValue);
+  Json::Value settles = std::exchange(innermost->settles, Json::Value(Json::arrayValue));
+  if (innermost->context.get() == context) return settles;
+  innermost->context->Settle(settles);
+  return Json::Value(Json::arrayValue);
+}
+
 void PauseDispatcher::Release(Held& held) {
+  if (!held.settles.empty()) {
+    Json::Value settles = std::exchange(held.settles, Json::Value(Json::arrayValue));
+    if (held.gone) {
+      held.context->Settle(settles);
+    } else {
+      Json::Value write = PauseWrite("r", UndefinedDescriptor(), held.context->TakeFrees());
+      write["p"] = std::move(settles);
+      Write(*held.browser, held.frame, write);
+    }
+  }
   process_.AnnouncePending();
   if (!held.gone) process_.Resume(held.browser->SessionId());
 }

@@ -36,6 +36,7 @@ class PauseDispatcher {
     bool runningJob = false;              // resumed to run a job, not stopped now
     std::optional<Json::Value> jobResult;  // ["d", ok, result] when it stopped again
     bool gone = false;                     // it did not stop again: the page runs on
+    Json::Value settles{Json::arrayValue};  // settler calls made when it ends (see PageJob::Call)
   };
 
   explicit PauseDispatcher(RenderProcess& process) : process_(process) {}
@@ -51,9 +52,16 @@ class PauseDispatcher {
   Held* WaitingPause(const V8ContextImpl* context);
   // Resumes `pause` to run the job (the pause function's `r`) and waits until
   // it stops again: the result's descriptor, or nothing (errorText as thrown).
-  std::optional<Json::Value> RunJob(Held& pause, const Json::Value& write, std::string* errorText);
+  std::optional<Json::Value> RunJob(Held& pause, Json::Value write, std::string* errorText);
   // The browser has gone: its parked tasks with it.
   void Forget(int browserId);
+  // Defers a settler's call (function and argument descriptors) to the end of
+  // the pause `context` waits in; false when it waits in none.
+  bool DeferSettle(const V8ContextImpl* context, const Json::Value& function, const Json::Value& arguments);
+  // Before anything else runs in a page: the deferred settler calls that a
+  // request to `context`'s bridge is to make first; those of another context
+  // are made now through their own bridge.
+  Json::Value TakeSettles(const V8ContextImpl* context);
 
  private:
   void OnNewDocument(RenderBrowser& browser, CefRefPtr<V8ContextImpl> context, const std::string& callFrameId);
@@ -65,7 +73,8 @@ class PauseDispatcher {
   // The answer to a stop of the bridge, waited for: Chromium handles a
   // resume ahead of commands sent before it.
   void Write(RenderBrowser& browser, const Frame& frame, const Json::Value& value);
-  // Announces the contexts that came meanwhile, then lets the page go on.
+  // Announces the contexts that came meanwhile, then lets the page go on
+  // (writing the settler calls made meanwhile, if any).
   void Release(Held& held);
 
   RenderProcess& process_;

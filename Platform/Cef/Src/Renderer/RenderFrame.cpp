@@ -32,6 +32,7 @@ void RenderFrame::ExecuteJavaScript(const CefString& code, const CefString& scri
   Json::Value params(Json::objectValue);
   params["expression"] = expression;
   params["contextId"] = context->ContextId();
+  if (auto settles = process->Pauses().TakeSettles(context.get()); !settles.empty()) context->Settle(settles);
   process->Call(browser_->SessionId(), "Runtime.evaluate", params);
 }
 

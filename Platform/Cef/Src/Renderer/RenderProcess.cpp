@@ -84,7 +84,7 @@ std::optional<Json::Value> RenderProcess::Call(const std::string& sessionId, con
   message["params"] = params.isNull() ? Json::Value(Json::objectValue) : params;
   if (!sessionId.empty()) message["sessionId"] = sessionId;
   waiting_.insert(id);
-  if (!WriteFrame(socket_, kCdpFrame + WriteJson(message))) closed_ = true;
+  if (!WriteFrame(socket_, kCdpFrame + writer_.Write(message))) closed_ = true;
   WaitUntil(sessionId, [&] { return responses_.count(id) > 0; });
   waiting_.erase(id);
   auto it = responses_.find(id);
@@ -126,18 +126,18 @@ void RenderProcess::SendAndForget(const std::string& sessionId, const std::strin
   message["method"] = method;
   message["params"] = params.isNull() ? Json::Value(Json::objectValue) : params;
   if (!sessionId.empty()) message["sessionId"] = sessionId;
-  if (!WriteFrame(socket_, kCdpFrame + WriteJson(message))) closed_ = true;
+  if (!WriteFrame(socket_, kCdpFrame + writer_.Write(message))) closed_ = true;
 }
 
 bool RenderProcess::SendControl(const Json::Value& control) {
   if (closed_ || control.isNull()) return false;
-  if (!WriteFrame(socket_, kControlFrame + WriteJson(control))) closed_ = true;
+  if (!WriteFrame(socket_, kControlFrame + writer_.Write(control))) closed_ = true;
   return !closed_;
 }
 
 void RenderProcess::HandleFrame(const std::string& frame) {
   if (frame.empty()) return;
-  auto message = ParseJson(std::string_view(frame).substr(1));
+  auto message = json_.Parse(std::string_view(frame).substr(1));
   if (!message || !message->isObject()) return;
   if (frame[0] == kCdpFrame) {
     HandleCdp(std::move(*message));

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Common/FrameIo.hpp"
+#include "Common/Json.hpp"
 #include "Renderer/MessageQueue.hpp"
 #include "Renderer/PauseDispatcher.hpp"
 #include "include/cef_app.h"
@@ -107,6 +108,8 @@ class RenderProcess {
 
   int socket_;
   FrameReader reader_;
+  JsonReader json_;    // built once: every frame is read and written with these
+  JsonWriter writer_;
   bool closed_ = false;
   int depth_ = 0;
   CefRefPtr<CefApp> app_;

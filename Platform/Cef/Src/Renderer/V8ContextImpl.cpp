@@ -52,6 +52,23 @@ std::optional<Json::Value> V8ContextImpl::Op(const std::string& op, Json::Value 
   request.append(TakeFrees());
   request.append(op);
   for (auto* v : {&a, &b, &c, &d}) request.append(std::move(*v));
+  request.append(process->Pauses().TakeSettles(this));
+  return Request(std::move(request), errorText);
+}
+
+void V8ContextImpl::Settle(const Json::Value& settles) {
+  auto* process = RenderProcess::Current();
+  if (!process || !alive_ || bridge_.empty()) return;
+  Json::Value request(Json::arrayValue);
+  request.append(TakeFrees());
+  request.append("x");
+  for (int i = 0; i < 4; ++i) request.append(Json::Value());
+  request.append(settles);
+  Request(std::move(request), nullptr);
+}
+
+std::optional<Json::Value> V8ContextImpl::Request(Json::Value request, std::string* errorText) {
+  auto* process = RenderProcess::Current();
   auto result = process->Call(SessionId(), "Runtime.callFunctionOn",
                               CallBridge(bridge_, "function(q) { return this.o(q); }", std::move(request)));
   const Json::Value* text = result ? &(*result)["result"]["value"] : nullptr;

@@ -43,6 +43,8 @@ class V8ContextImpl : public CefV8Context {
   std::optional<Json::Value> Op(const std::string& op, Json::Value a = Json::Value(), Json::Value b = Json::Value(),
                                 Json::Value c = Json::Value(), Json::Value d = Json::Value(),
                                 std::string* errorText = nullptr);
+  // Makes deferred settler calls (see PauseDispatcher::DeferSettle) now (waited).
+  void Settle(const Json::Value& settles);
   // A CDP object id (in objectGroup) of the object behind a handle.
   std::optional<Json::Value> ObjectId(int handle, const std::string& objectGroup);
   // Schedules a task of the page that stops for the renderer (not waited);
@@ -70,6 +72,8 @@ class V8ContextImpl : public CefV8Context {
   bool alive_ = true, announced_ = false, released_ = false;
   std::string bridge_;  // the bridge's CDP object id
   Json::Value frees_{Json::arrayValue};
+  std::optional<Json::Value> Request(Json::Value request, std::string* errorText);
+
   IMPLEMENT_REFCOUNTING(V8ContextImpl);
 };
 

@@ -264,8 +264,7 @@ CefRefPtr<CefV8Value> V8ValueImpl::ExecuteFunction(CefRefPtr<CefV8Value> object,
   exception_ = nullptr;
   auto self = Descriptor(context_.get());
   if (!IsFunction() || !IsValid() || !self) return nullptr;
-  // A Promise's resolve or reject runs no page script: it needs no job outside a pause.
-  PageJob job = PageJob::Call(*self, objectKind_ != "settler");
+  PageJob job = PageJob::Call(*self, objectKind_ == "settler");
   if (object) {
     auto receiver = ValueDescriptor(object);
     if (!receiver) return nullptr;
