@@ -166,6 +166,22 @@ TEST_F(CefBrowserTest, ProcessMessagesAreTasksOfTheirOwnAfterThePagesTask) {
             "\"between / task end / answer:one / then answer:one / answer:two object|in callback\"");
 }
 
+// A Promise's resolve function called by native code settles the Promise at
+// that moment: its reaction is queued before anything the page queues after
+// the native call returns.
+TEST_F(CefBrowserTest, ResolveCalledByNativeCodeSettlesAtOnce) {
+  auto browser = Open("/settle.html", "<p>settle</p>");
+  EXPECT_EQ(Eval(browser,
+                 "new Promise((done) => { const log = [];"
+                 " let resolve; const p = new Promise((ok) => { resolve = ok; });"
+                 " p.then((v) => log.push('then ' + v));"
+                 " const returned = nativeCall(resolve, 'a');"
+                 " log.push('after call ' + returned);"
+                 " Promise.resolve().then(() => log.push('later'));"
+                 " setTimeout(() => done(log.join(' / ')), 0); })"),
+            "\"after call undefined / then a / later\"");
+}
+
 // Scripts of the browser process (ExecuteJavaScript, the "eval" service) are
 // tasks of the render process too, in order with the process messages sent
 // before them, and may call native functions.
