@@ -149,21 +149,25 @@ TEST_F(CefBrowserTest, NavigationReleasesTheOldContext) {
 }
 
 // As in CEF, every process message is a task of its own on the render thread:
-// replies to requests made in one task come after that task, never inside a
-// later native call of it, each reply's Promise reactions run before the next
-// reply, and a callback that a reply runs may call native functions.
+// replies to requests made in one task come after that task and its
+// microtasks, never inside a later native call of it, each reply's Promise
+// reactions run before the next reply, and a callback that a reply runs may
+// call native functions.
 TEST_F(CefBrowserTest, ProcessMessagesAreTasksOfTheirOwnAfterThePagesTask) {
   auto browser = Open("/tasks.html", "<p>tasks</p>");
   Eval(browser,
        "window.log = [];"
+       "new Promise(function(ok) { nativeRequest('zero', ok); }).then(function(v) { log.push('settled ' + v); });"
        "nativeRequest('one', function(v) { log.push(v); Promise.resolve().then(function() { log.push('then ' + v); }); });"
        "nativeRequest('two', function(v) { log.push(v + ' ' + nativeEcho('in callback')); });"
        // Long enough for both replies to reach the render process while this task runs.
        "for (var t = performance.now(); performance.now() - t < 300;) {}"
-       "log.push('between'); nativeEcho('second call'); log.push('task end'); 1");
-  EXPECT_TRUE(client_->WaitFor([&] { return Eval(browser, "log.length") == "5"; }));
+       "log.push('between'); nativeEcho('second call'); log.push('task end');"
+       "Promise.resolve().then(function() { log.push('task microtask'); }); 1");
+  EXPECT_TRUE(client_->WaitFor([&] { return Eval(browser, "log.length") == "7"; }));
   EXPECT_EQ(Eval(browser, "log.join(' / ')"),
-            "\"between / task end / answer:one / then answer:one / answer:two object|in callback\"");
+            "\"between / task end / task microtask / settled answer:zero / answer:one / then answer:one /"
+            " answer:two object|in callback\"");
 }
 
 // A Promise's resolve function called by native code settles the Promise at

@@ -26,15 +26,13 @@ const char* const kNewDocumentSource = R"JS((function __cefNewDocument() {
 // date, symbol); ["g"] (from the renderer only) the global object.
 //
 // __cefPause(payload) hands the payload to the renderer through the binding
-// and stops. The renderer writes `slot` (an object with all of k, v, f, p, s,
+// and stops. The renderer writes `slot` (an object with all of k, v, f, p,
 // fn, t, a, c, so that no read reaches a prototype) and resumes: k "r" returns v,
 // "e" throws v, "j" runs fn with this t and arguments a, or
 // the code c, outside the pause (so that it may call native functions) and
 // stops again with ["d", 1, result] or ["d", 0, error text]. f: handles to
 // free (after p); p: calls of Promise settlers that native code made
-// meanwhile, made first ([function, arguments] each); s: post the task port's message (a task
-// the renderer schedules). slot
-// still null: the task is done, or no pause happened (code run by the
+// meanwhile, made first ([function, arguments] each). slot still null: the task is done, or no pause happened (code run by the
 // renderer inside another pause).
 // Payloads: ["c", handlerId, this, args...] a native call, ["t"] a task,
 // ["z"] after a job: the stop that should have followed did not happen.
@@ -139,7 +137,6 @@ const char* const kBridgeSource = R"JS((function() {
       }
       settle(w.p);
       free(w.f);
-      if (w.s) apply(post, port, [0]);
       if (w.k !== 'j') return w;
       try {
         out = '["d",1,' + enc(w.c !== null ? indirectEval(w.c) : call(w.fn, w.t, w.a)) + ']';

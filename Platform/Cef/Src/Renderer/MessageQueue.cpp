@@ -18,16 +18,15 @@ std::optional<MessageQueue::Item> MessageQueue::Take() {
 }
 
 void MessageQueue::Schedule(RenderBrowser& browser) {
-  if (items_.empty() || taskContext_ != 0) return;
+  if (items_.empty() || taskContext_ != 0 || items_.front().message) return;
   const Json::Value& script = items_.front().script;
   auto context = browser.TaskContext(script.isObject() ? script.get("f", "").asString() : std::string());
   if (context && context->ScheduleTask()) taskContext_ = context->ContextId();
 }
 
-bool MessageQueue::Arm(V8ContextImpl& context) {
-  if (taskContext_ != 0 || !context.HasBridge()) return false;
-  taskContext_ = context.ContextId();
-  return true;
+bool MessageQueue::RequestTask(V8ContextImpl& context) {
+  if (taskContext_ == 0 && context.ScheduleTask()) taskContext_ = context.ContextId();
+  return taskContext_ != 0;
 }
 
 void MessageQueue::TaskRan(RenderBrowser& browser) {

@@ -12,7 +12,6 @@ Json::Value PauseWrite(const char* kind, const Json::Value& value, const Json::V
   r["v"] = value;
   r["f"] = frees;
   r["p"] = Json::Value(Json::arrayValue);
-  r["s"] = false;
   r["fn"] = Json::Value();
   r["t"] = Json::Value();
   r["a"] = Json::Value(Json::arrayValue);
@@ -55,6 +54,7 @@ std::optional<Json::Value> PageJob::Run(CefRefPtr<V8ContextImpl> context, std::s
     undefined.append("u");
     return undefined;
   }
+  if (!settler_) process->Pauses().NeedPage();
   auto* pause = settler_ ? nullptr : process->Pauses().WaitingPause(context.get());
   if (pause)
     return process->Pauses().RunJob(*pause, AsPauseWrite(context->TakeFrees()), errorText);

@@ -58,8 +58,11 @@ void PauseDispatcher::OnPaused(RenderBrowser& browser, const Json::Value& params
     Held held{keep, context, FrameOf(top), false, std::nullopt, false};
     OnNativeCall(held, *payload);
   } else if (kind == "t") {
+    auto waiting = std::find_if(held_.begin(), held_.end(),
+                                [&](Held* h) { return h->browser.get() == &browser && h->waitingForTask; });
     Held held{keep, context, FrameOf(top), false, std::nullopt, false};
-    if (process_.Depth() > 0) parked_.push_back(held);  // a task of its own, after what runs now
+    if (waiting != held_.end()) Adopt(**waiting, context, held.frame);
+    else if (process_.Depth() > 0) parked_.push_back(held);  // a task of its own, after what runs now
     else RunTask(held);
   } else if (kind == "d") {
     OnJobDone(browser, FrameOf(top), *payload);
@@ -104,7 +107,6 @@ void PauseDispatcher::OnNewDocument(RenderBrowser& browser, CefRefPtr<V8ContextI
 }
 
 void PauseDispatcher::OnNativeCall(Held& held, const Json::Value& payload) {
-  const int sent = held.browser->SentMessages();
   held_.push_back(&held);
   Json::Value write = Execute(held, payload);
   held_.pop_back();
@@ -112,9 +114,6 @@ void PauseDispatcher::OnNativeCall(Held& held, const Json::Value& payload) {
     Release(held);
     return;
   }
-  // A request went to the browser process: the page posts the task for its
-  // reply now, so that it comes right after the page's current task.
-  write["s"] = held.browser->SentMessages() != sent && held.browser->Messages().Arm(*held.context);
   write["p"] = std::exchange(held.settles, Json::Value(Json::arrayValue));
   Write(*held.browser, held.frame, write);
   Release(held);
@@ -149,10 +148,57 @@ void PauseDispatcher::RunTask(Held& held) {
   Json::Value answer;
   if (auto item = held.browser->Messages().Take()) answer = process_.Deliver(*held.browser, *item);
   held_.pop_back();
+  FinishTask(held, answer);
+}
+
+void PauseDispatcher::FinishTask(Held& held, const Json::Value& answer) {
   held.browser->Messages().TaskRan(*held.browser);
   const int resumes = held.browser->Resumes();
   Release(held);
   process_.Answer(*held.browser, answer, held.gone ? -1 : resumes);  // gone: the page runs already
+}
+
+void PauseDispatcher::DeliverAtOnce(RenderBrowser& browser) {
+  CefRefPtr<RenderBrowser> keep(&browser);
+  auto item = browser.Messages().Take();
+  if (!item) return;
+  auto context = item->message ? browser.TaskContext(std::string()) : nullptr;
+  if (!context) {  // a script, or a browser without a context that can run a task
+    process_.SendControl(process_.Deliver(browser, *item));
+    return;
+  }
+  Held held{keep, context, Frame{}, false, std::nullopt, false};
+  held.atOnce = true;
+  held_.push_back(&held);
+  process_.Deliver(browser, *item);
+  held_.pop_back();
+  if (!held.atOnce) {
+    FinishTask(held, Json::Value());
+  } else if (!held.settles.empty()) {
+    held.context->SettleSoon(std::exchange(held.settles, Json::Value(Json::arrayValue)));
+  }
+}
+
+void PauseDispatcher::NeedPage() {
+  Held* held = held_.empty() ? nullptr : held_.back();
+  if (!held || !held->atOnce || held->waitingForTask) return;
+  CefRefPtr<RenderBrowser> browser = held->browser;
+  held->waitingForTask = true;
+  if (browser->Messages().RequestTask(*held->context))
+    process_.WaitUntil(browser->SessionId(), [&] { return !held->waitingForTask || !held->context->Alive(); });
+  if (!held->waitingForTask) return;
+  // No task came (its context has gone): what the client does next goes through the bridge.
+  held->waitingForTask = held->atOnce = false;
+  held->gone = true;
+}
+
+void PauseDispatcher::Adopt(Held& waiting, CefRefPtr<V8ContextImpl> context, const Frame& frame) {
+  // Settler calls wait in the pause of their own context.
+  if (waiting.context != context && !waiting.settles.empty())
+    waiting.context->Settle(std::exchange(waiting.settles, Json::Value(Json::arrayValue)));
+  waiting.context = std::move(context);
+  waiting.frame = frame;
+  waiting.waitingForTask = waiting.atOnce = false;
 }
 
 bool PauseDispatcher::RunParkedTask() {

@@ -17,8 +17,8 @@ class RenderProcess;
 
 // The stand-in's own pauses in the page (see BridgeScripts.hpp): new documents
 // held until their context is announced, native calls, and tasks that deliver
-// process messages; page script that native code runs during a native call or
-// task goes on in that pause's frame, outside the pause. Before any of them
+// process messages and scripts; page script that native code runs during a
+// native call or task goes on in that pause's frame, outside the pause. Before any of them
 // ends, every context that has come meanwhile is announced, so that no
 // frame's script runs before its OnContextCreated. Main thread only.
 class PauseDispatcher {
@@ -28,7 +28,9 @@ class PauseDispatcher {
     std::string callFrameId;
     int slotScope = 1;  // the bridge closure's place in the frame's scope chain
   };
-  // A native call or task of the page, stopped for the renderer.
+  // A native call or task of the page, stopped for the renderer; or a process
+  // message handled from the render loop, which gets a task of the page once
+  // the client reaches into it (`atOnce` until then).
   struct Held {
     CefRefPtr<RenderBrowser> browser;
     CefRefPtr<V8ContextImpl> context;
@@ -37,6 +39,8 @@ class PauseDispatcher {
     std::optional<Json::Value> jobResult;  // ["d", ok, result] when it stopped again
     bool gone = false;                     // it did not stop again: the page runs on
     Json::Value settles{Json::arrayValue};  // settler calls made when it ends (see PageJob::Call)
+    bool atOnce = false;                    // no task of the page yet: `frame` is empty
+    bool waitingForTask = false;            // one is on its way
   };
 
   explicit PauseDispatcher(RenderProcess& process) : process_(process) {}
@@ -47,6 +51,13 @@ class PauseDispatcher {
   void OnPayload(RenderBrowser& browser, const std::string& payload);
   // A task that stopped while the renderer was busy: delivered now (from the loop).
   bool RunParkedTask();
+  // From the loop: the browser's next item (see MessageQueue::ReadyForLoop),
+  // handed to the client while the page runs on. Settler calls alone need no
+  // task of the page: they are made in a task of their own afterwards.
+  void DeliverAtOnce(RenderBrowser& browser);
+  // Before the renderer reaches into a page: a message handled at once waits
+  // for a task of its page first (the page finishes its current task).
+  void NeedPage();
   // The pause that a job of `context` runs in: the innermost one of ours, when
   // it is that context's and stopped.
   Held* WaitingPause(const V8ContextImpl* context);
@@ -67,6 +78,10 @@ class PauseDispatcher {
   void OnNewDocument(RenderBrowser& browser, CefRefPtr<V8ContextImpl> context, const std::string& callFrameId);
   void OnNativeCall(Held& held, const Json::Value& payload);
   void RunTask(Held& held);
+  // A task ends: the next item may go, the page goes on, a script's result goes back.
+  void FinishTask(Held& held, const Json::Value& answer);
+  // A task has stopped for a message handled at once, which goes on in it.
+  void Adopt(Held& waiting, CefRefPtr<V8ContextImpl> context, const Frame& frame);
   void OnJobDone(RenderBrowser& browser, const Frame& frame, const Json::Value& payload);
   // Runs the native function of a call: the write that answers it.
   Json::Value Execute(Held& held, const Json::Value& payload);

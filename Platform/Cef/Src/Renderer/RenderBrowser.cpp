@@ -152,7 +152,6 @@ bool RenderBrowser::SendProcessMessage(CefProcessId target_process, CefRefPtr<Ce
   control["t"] = "pm";
   control["b"] = id_;
   control["m"] = EncodeProcessMessage(*message);
-  ++sentMessages_;
   return process->SendControl(control);
 }
 

@@ -43,8 +43,6 @@ class RenderBrowser : public CefBrowser {
   std::string TakePayload() { return std::exchange(payload_, std::string()); }
   void SetPayload(std::string payload) { payload_ = std::move(payload); }
   MessageQueue& Messages() { return messages_; }
-  // How many process messages the render process has sent for this browser.
-  int SentMessages() const { return sentMessages_; }
   // How often the page has been resumed (Debugger.resumed).
   int Resumes() const { return resumes_; }
   void ForgetContext(int contextId);
@@ -91,7 +89,7 @@ class RenderBrowser : public CefBrowser {
   std::map<std::string, int> newDocumentScripts_;     // script id -> context id
   std::map<std::string, int> bridgeScripts_;          // script id -> context id
   std::string payload_;
-  int resumes_ = 0, sentMessages_ = 0;
+  int resumes_ = 0;
   MessageQueue messages_;
   IMPLEMENT_REFCOUNTING(RenderBrowser);
 };

@@ -63,7 +63,7 @@ int RenderProcess::Run() {
       Dispatch(item);
       continue;
     }
-    if (DeliverWithoutTask()) continue;
+    if (DeliverFromLoop()) continue;
     const auto result = reader_.Read(frame, NextTaskDelayMs());
     if (result == FrameReader::Result::Closed) break;
     if (result == FrameReader::Result::Frame) HandleFrame(frame);
@@ -77,6 +77,7 @@ int RenderProcess::Run() {
 std::optional<Json::Value> RenderProcess::Call(const std::string& sessionId, const std::string& method,
                                                const Json::Value& params, std::string* errorText) {
   if (closed_) return std::nullopt;
+  pauses_.NeedPage();
   const long long id = nextId_++;
   Json::Value message(Json::objectValue);
   message["id"] = static_cast<Json::Int64>(id);
@@ -310,12 +311,11 @@ void RenderProcess::Answer(RenderBrowser& browser, const Json::Value& answer, in
   SendControl(answer);
 }
 
-// A browser without a context that can run a task gets its messages here.
-bool RenderProcess::DeliverWithoutTask() {
+bool RenderProcess::DeliverFromLoop() {
   for (auto& [id, browser] : std::map(browsers_)) {
     browser->Messages().Schedule(*browser);
-    if (!browser->Messages().WaitsWithoutTask()) continue;
-    if (auto item = browser->Messages().Take()) SendControl(Deliver(*browser, *item));
+    if (!browser->Messages().ReadyForLoop()) continue;
+    pauses_.DeliverAtOnce(*browser);
     return true;
   }
   return false;

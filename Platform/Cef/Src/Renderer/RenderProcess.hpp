@@ -101,7 +101,8 @@ class RenderProcess {
   void Attach(const Json::Value& control);
   void Detach(int browserId);
   void Release(RenderBrowser& browser, CefRefPtr<V8ContextImpl> context);
-  bool DeliverWithoutTask();
+  // A browser's next item that needs no task of the page to start (see PauseDispatcher::DeliverAtOnce).
+  bool DeliverFromLoop();
   bool RunDueTasks();
   int NextTaskDelayMs();
   RenderBrowser* BySession(const std::string& sessionId);

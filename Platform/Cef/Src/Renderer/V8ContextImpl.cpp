@@ -56,15 +56,26 @@ std::optional<Json::Value> V8ContextImpl::Op(const std::string& op, Json::Value 
   return Request(std::move(request), errorText);
 }
 
-void V8ContextImpl::Settle(const Json::Value& settles) {
-  auto* process = RenderProcess::Current();
-  if (!process || !alive_ || bridge_.empty()) return;
+// A request that makes deferred settler calls (and frees what waits) alone.
+Json::Value V8ContextImpl::SettleRequest(const Json::Value& settles) {
   Json::Value request(Json::arrayValue);
   request.append(TakeFrees());
   request.append("x");
   for (int i = 0; i < 4; ++i) request.append(Json::Value());
   request.append(settles);
-  Request(std::move(request), nullptr);
+  return request;
+}
+
+void V8ContextImpl::Settle(const Json::Value& settles) {
+  if (!RenderProcess::Current() || !alive_ || bridge_.empty()) return;
+  Request(SettleRequest(settles), nullptr);
+}
+
+void V8ContextImpl::SettleSoon(const Json::Value& settles) {
+  auto* process = RenderProcess::Current();
+  if (!process || !alive_ || bridge_.empty()) return;
+  process->SendAndForget(SessionId(), "Runtime.callFunctionOn",
+                         CallBridge(bridge_, "function(q) { this.o(q); }", SettleRequest(settles)));
 }
 
 std::optional<Json::Value> V8ContextImpl::Request(Json::Value request, std::string* errorText) {

@@ -45,6 +45,8 @@ class V8ContextImpl : public CefV8Context {
                                 std::string* errorText = nullptr);
   // Makes deferred settler calls (see PauseDispatcher::DeferSettle) now (waited).
   void Settle(const Json::Value& settles);
+  // The same in a task of the page of its own, after what runs there now (not waited).
+  void SettleSoon(const Json::Value& settles);
   // A CDP object id (in objectGroup) of the object behind a handle.
   std::optional<Json::Value> ObjectId(int handle, const std::string& objectGroup);
   // Schedules a task of the page that stops for the renderer (not waited);
@@ -73,6 +75,7 @@ class V8ContextImpl : public CefV8Context {
   std::string bridge_;  // the bridge's CDP object id
   Json::Value frees_{Json::arrayValue};
   std::optional<Json::Value> Request(Json::Value request, std::string* errorText);
+  Json::Value SettleRequest(const Json::Value& settles);
 
   IMPLEMENT_REFCOUNTING(V8ContextImpl);
 };
