@@ -170,6 +170,30 @@ TEST_F(CefBrowserTest, ProcessMessagesAreTasksOfTheirOwnAfterThePagesTask) {
             " answer:two object|in callback\"");
 }
 
+// A page and its same-origin popup share one renderer. A reply whose callback
+// must wait for the opener's busy task to end does not stall behind the
+// popup's script, whose task the renderer asked for first.
+TEST_F(CefBrowserTest, ReplyWaitingForABusyPageDoesNotStallItsPopup) {
+  Server().Add("/shared-popup.html", "<p>popup</p>");
+  auto opener = Open("/shared-opener.html", "<p>opener</p>");
+  Eval(opener, "window.open('/shared-popup.html', 'shared'); 1");
+  ASSERT_TRUE(client_->WaitFor([&] { return client_->created_.size() == 2; }));
+  auto popup = client_->Browsers().back();
+  WaitForContext(popup, "");
+  Eval(opener,
+       "window.log = []; setTimeout(function() { nativeSend('busy', '');"
+       "  for (var t = performance.now(); performance.now() - t < 300;) {}"
+       "  nativeRequest('late', function(v) { log.push(v); document.title = 'replied'; });"
+       "  for (var u = performance.now(); performance.now() - u < 300;) {}"
+       "  log.push('task end'); }, 0); 1");
+  ASSERT_TRUE(client_->WaitFor([&] { return client_->CountNamed("busy") > 0; }));
+  popup->GetMainFrame()->ExecuteJavaScript("window.ran = nativeEcho('popup script')", "", 0);
+  EXPECT_TRUE(client_->WaitFor(
+      [&] { return std::count(client_->titles_.begin(), client_->titles_.end(), "replied") > 0; }, 10s));
+  EXPECT_EQ(Eval(opener, "log.join(' / ')"), "\"task end / answer:late\"");
+  EXPECT_EQ(Eval(popup, "window.ran"), "\"object|popup script\"");
+}
+
 // A Promise's resolve function called by native code settles the Promise at
 // that moment: its reaction is queued before anything the page queues after
 // the native call returns.

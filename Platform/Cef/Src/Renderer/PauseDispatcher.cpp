@@ -60,9 +60,13 @@ void PauseDispatcher::OnPaused(RenderBrowser& browser, const Json::Value& params
   } else if (kind == "t") {
     auto waiting = std::find_if(held_.begin(), held_.end(),
                                 [&](Held* h) { return h->browser.get() == &browser && h->waitingForTask; });
+    const bool someoneWaits =
+        std::any_of(held_.begin(), held_.end(), [](Held* h) { return h->waitingForTask; });
     Held held{keep, context, FrameOf(top), false, std::nullopt, false};
     if (waiting != held_.end()) Adopt(**waiting, context, held.frame);
-    else if (process_.Depth() > 0) parked_.push_back(held);  // a task of its own, after what runs now
+    // A task of its own, after what runs now; but a message handler that
+    // waits for a task of its page may wait behind this one (one renderer).
+    else if (process_.Depth() > 0 && !someoneWaits) parked_.push_back(held);
     else RunTask(held);
   } else if (kind == "d") {
     OnJobDone(browser, FrameOf(top), *payload);
