@@ -59,7 +59,8 @@ class PauseDispatcher {
   // for a task of its page first (the page finishes its current task).
   void NeedPage();
   // The pause that a job of `context` runs in: the innermost one of ours, when
-  // it is that context's and stopped.
+  // it is that context's and stopped (or a message handled at once, which
+  // collects settler calls only).
   Held* WaitingPause(const V8ContextImpl* context);
   // Resumes `pause` to run the job (the pause function's `r`) and waits until
   // it stops again: the result's descriptor, or nothing (errorText as thrown).
@@ -67,7 +68,8 @@ class PauseDispatcher {
   // The browser has gone: its parked tasks with it.
   void Forget(int browserId);
   // Defers a settler's call (function and argument descriptors) to the end of
-  // the pause `context` waits in; false when it waits in none.
+  // the pause `context` waits in, or of the message it handles at once; false
+  // when neither.
   bool DeferSettle(const V8ContextImpl* context, const Json::Value& function, const Json::Value& arguments);
   // Before anything else runs in a page: the deferred settler calls that a
   // request to `context`'s bridge is to make first; those of another context
