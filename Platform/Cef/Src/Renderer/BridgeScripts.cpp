@@ -27,18 +27,19 @@ const char* const kNewDocumentSource = R"JS((function __cefNewDocument() {
 //
 // __cefPause(payload) hands the payload to the renderer through the binding
 // and stops. The renderer writes `slot` (an object with all of k, v, f, p,
-// fn, t, a, c, so that no read reaches a prototype) and resumes: k "r" returns v,
-// "e" throws v, "j" runs fn with this t and arguments a, or
+// fn, t, a, c, so that no read reaches a prototype) and resumes: k "r"
+// returns v, "e" throws v, "j" runs fn with this t and arguments a, or
 // the code c, outside the pause (so that it may call native functions) and
 // stops again with ["d", 1, result] or ["d", 0, error text]. f: handles to
 // free (after p); p: calls of Promise settlers that native code made
-// meanwhile, made first ([function, arguments] each). slot still null: the task is done, or no pause happened (code run by the
-// renderer inside another pause).
+// meanwhile, made first ([function, arguments] each). slot still null: the
+// task is done, or no pause happened (code run by the renderer inside another
+// pause).
 // Payloads: ["c", handlerId, this, args...] a native call, ["t"] a task,
 // ["z"] after a job: the stop that should have followed did not happen.
 // o([frees, op, a, b, c, d, settles]) (settles: as p above, made before
-// anything else; may be absent) answers [1, result] or [0, error text]; v(handle) gives the
-// object itself (for a CDP object id).
+// anything else; may be absent) answers [1, result] or [0, error text];
+// v(handle) gives the object itself (for a CDP object id).
 const char* const kBridgeSource = R"JS((function() {
   var G = globalThis, binding = G.__cefStandinNative;
   if (typeof binding === 'function') delete G.__cefStandinNative;

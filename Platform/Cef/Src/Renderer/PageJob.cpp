@@ -49,15 +49,18 @@ Json::Value PageJob::AsPauseWrite(const Json::Value& frees) const {
 std::optional<Json::Value> PageJob::Run(CefRefPtr<V8ContextImpl> context, std::string* errorText) const {
   auto* process = RenderProcess::Current();
   if (!process || !context || !context->Alive()) return std::nullopt;
-  if (settler_ && process->Pauses().DeferSettle(context.get(), function_, arguments_)) {
-    Json::Value undefined(Json::arrayValue);
-    undefined.append("u");
-    return undefined;
+  auto& pauses = process->Pauses();
+  if (settler_) {
+    if (pauses.DeferSettle(context.get(), function_, arguments_)) {
+      Json::Value undefined(Json::arrayValue);
+      undefined.append("u");
+      return undefined;
+    }
+  } else {
+    pauses.NeedPage();
+    if (auto* pause = pauses.WaitingPause(context.get()))
+      return pauses.RunJob(*pause, AsPauseWrite(context->TakeFrees()), errorText);
   }
-  if (!settler_) process->Pauses().NeedPage();
-  auto* pause = settler_ ? nullptr : process->Pauses().WaitingPause(context.get());
-  if (pause)
-    return process->Pauses().RunJob(*pause, AsPauseWrite(context->TakeFrees()), errorText);
   if (code_) return context->Op("e", *code_, Json::Value(), Json::Value(), Json::Value(), errorText);
   return context->Op("c", function_, receiver_, arguments_, Json::Value(), errorText);
 }

@@ -18,9 +18,10 @@ class RenderProcess;
 // The stand-in's own pauses in the page (see BridgeScripts.hpp): new documents
 // held until their context is announced, native calls, and tasks that deliver
 // process messages and scripts; page script that native code runs during a
-// native call or task goes on in that pause's frame, outside the pause. Before any of them
-// ends, every context that has come meanwhile is announced, so that no
-// frame's script runs before its OnContextCreated. Main thread only.
+// native call or task goes on in that pause's frame, outside the pause.
+// Before any of them ends, every context that has come meanwhile is
+// announced, so that no frame's script runs before its OnContextCreated.
+// Main thread only.
 class PauseDispatcher {
  public:
   // Where the renderer writes its answer to a stop of the bridge.

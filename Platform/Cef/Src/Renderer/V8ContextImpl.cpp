@@ -112,15 +112,7 @@ bool V8ContextImpl::ScheduleTask() {
 void V8ContextImpl::Release(int handle) {
   if (!alive_ || handle == kGlobalHandle) return;
   frees_.append(handle);
-  if (frees_.size() < kFreeBatch) return;
-  if (auto* process = RenderProcess::Current(); process && !bridge_.empty()) {
-    Json::Value request(Json::arrayValue);
-    request.append(TakeFrees());
-    request.append("x");
-    for (int i = 0; i < 4; ++i) request.append(Json::Value());
-    process->SendAndForget(SessionId(), "Runtime.callFunctionOn",
-                           CallBridge(bridge_, "function(q) { this.o(q); }", std::move(request)));
-  }
+  if (frees_.size() >= kFreeBatch) SettleSoon(Json::Value(Json::arrayValue));  // the frees go with it
 }
 
 Json::Value V8ContextImpl::TakeFrees() {

@@ -45,7 +45,8 @@ class V8ContextImpl : public CefV8Context {
                                 std::string* errorText = nullptr);
   // Makes deferred settler calls (see PauseDispatcher::DeferSettle) now (waited).
   void Settle(const Json::Value& settles);
-  // The same in a task of the page of its own, after what runs there now (not waited).
+  // The same in a task of the page of its own, after what runs there now (not
+  // waited); with no calls, it frees what waits.
   void SettleSoon(const Json::Value& settles);
   // A CDP object id (in objectGroup) of the object behind a handle.
   std::optional<Json::Value> ObjectId(int handle, const std::string& objectGroup);
