@@ -2,15 +2,12 @@
 
 #include <cstring>
 
+#include "ChangeOutcome.hpp"
 #include "HostOperations.hpp"
 #include "LibPartDuplication.hpp"
 #include "PendingChanges.hpp"
-#include "ResourceIds.hpp"
-#include "ResourceText.hpp"
 
 namespace {
-
-constexpr short SuccessItem = 3;
 
 using PropertyValuePairs = GS::Array<GS::Pair<GS::UniString, GS::UniString>>;
 
@@ -29,11 +26,20 @@ const GS::UniString* FirstValueOf(const PropertyValuePairs& values, const GS::Un
     return nullptr;
 }
 
+// Runs a step inside the undoable command "Quandrel". A command the host does
+// not run is a failed change; so is a failed host call inside the step.
+void RunStep(const API_Guid& elemGuid, ChangeKind kind, const std::function<GSErrCode()>& step)
+{
+    if (HostRunUndoableCommand(UndoStepName(), step) != NoError)
+        ModelBridge::RecordFailedChange(elemGuid, kind);
+}
+
 void ApplyLastIfcEntry()
 {
     const UIndex entryIndex = pendingIfcProperties.GetSize() - 1;
-    if (!pendingIfcProperties[entryIndex].ifcProperties.IsEmpty())
-        HostRunUndoableCommand(UndoStepName(), [entryIndex] { return ApplyIfcProperties(entryIndex); });
+    const ElementIFCProperties& entry = pendingIfcProperties[entryIndex];
+    if (!entry.ifcProperties.IsEmpty())
+        RunStep(entry.elemGuid, ChangeKind::IfcProperties, [entryIndex] { return ApplyIfcProperties(entryIndex); });
     pendingIfcProperties.Delete(entryIndex);
 }
 
@@ -43,29 +49,35 @@ void ApplyLastACEntry()
     const ElementACProperties& entry = pendingACProperties[entryIndex];
     if (!entry.propertyValues.IsEmpty()) {
         GS::Array<API_Property> properties = ModelBridge::PreparePropertyValues(entry.elemGuid, entry.propertyValues);
-        HostRunUndoableCommand(UndoStepName(), [entryIndex, &properties] { return ApplyACProperties(entryIndex, properties); });
+        RunStep(entry.elemGuid, ChangeKind::PropertyValues,
+                [entryIndex, &properties] { return ApplyACProperties(entryIndex, properties); });
     }
     pendingACProperties.Delete(entryIndex);
 }
 
-// The library part the element is to use: the product's part, found or made
-// from the element's own part. An element without a part of its own (another
-// type, index 0, gone since it was queued) gets none, and nothing is searched
-// or made for it.
+// The product's part, found or made from the element's own part; 0 for none.
 Int32 ProductLibPartFor(const ElementLibPartDuplicate& entry)
 {
-    if (ModelBridge::LibPartIndexOfElement(entry.elemGuid) == 0)
-        return 0;
     const Int32 found = FindLibPartByName(entry.productName);
     return found != 0 ? found : DuplicateLibPart(entry.elemGuid, entry.productName, entry.supplierName);
 }
 
-// The search and the duplication run before the undoable step and outside it.
+// The search and the duplication run before the undoable step and outside it,
+// and only for an element placed from a part of its own: for others (another
+// type, index 0, gone since it was queued) nothing is searched or made, and
+// there is nothing to change. An element with a part of its own that gets no
+// product part has not been changed.
 void ApplyLastLibPartEntry()
 {
     const UIndex entryIndex = pendingLibPartDuplicates.GetSize() - 1;
-    const Int32 libPartIndex = ProductLibPartFor(pendingLibPartDuplicates[entryIndex]);
-    HostRunUndoableCommand(UndoStepName(), [entryIndex, libPartIndex] { return ApplyLibPart(entryIndex, libPartIndex); });
+    const ElementLibPartDuplicate& entry = pendingLibPartDuplicates[entryIndex];
+    const bool ownPart = ModelBridge::LibPartIndexOfElement(entry.elemGuid) != 0;
+    const Int32 libPartIndex = ownPart ? ProductLibPartFor(entry) : 0;
+    if (ownPart && libPartIndex == 0)
+        ModelBridge::RecordFailedChange(entry.elemGuid, ChangeKind::LibPart);
+    const auto step = [entryIndex, libPartIndex] { return ApplyLibPart(entryIndex, libPartIndex); };
+    if (HostRunUndoableCommand(UndoStepName(), step) != NoError && ownPart)
+        ModelBridge::RecordFailedChange(entry.elemGuid, ChangeKind::LibPart);
     pendingLibPartDuplicates.Delete(entryIndex);
 }
 
@@ -88,21 +100,22 @@ bool AllQueuesEmpty()
     return pendingIfcProperties.IsEmpty() && pendingACProperties.IsEmpty() && pendingLibPartDuplicates.IsEmpty();
 }
 
-void MarkLibPartIndex(API_Element& element, API_Element& mask, Int32 libPartIndex)
+// false for types without a library part: nothing is marked.
+bool MarkLibPartIndex(API_Element& element, API_Element& mask, Int32 libPartIndex)
 {
     switch (element.header.typeID) {
         case API_WindowID:
         case API_DoorID:
             element.window.openingBase.libInd = libPartIndex;
             ACAPI_ELEMENT_MASK_SET(mask, API_WindowType, openingBase.libInd);
-            break;
+            return true;
         case API_ObjectID:
         case API_LampID:
             element.object.libInd = libPartIndex;
             ACAPI_ELEMENT_MASK_SET(mask, API_ObjectType, libInd);
-            break;
+            return true;
         default:
-            break;
+            return false;
     }
 }
 
@@ -144,46 +157,58 @@ void ApplyNextQueuedChange()
     ReleaseQueueBusy();
     // Shown after the flag is released, so an open alert does not hold up the writers.
     if (messageDue)
-        ModelBridge::ReportResourceText(MessageStrings, SuccessItem);
+        ModelBridge::ReportChangeOutcome();
 }
 
+// The steps return 0 whatever their host calls gave, so that the host never
+// rolls back what a step did write; what failed is recorded instead.
 GSErrCode ApplyIfcProperties(UIndex entryIndex)
 {
     const ElementIFCProperties& entry = pendingIfcProperties[entryIndex];
-    for (const API_IFCProperty& property : entry.ifcProperties)
-        HostSetIfcProperty(entry.elemGuid, property);
+    bool allWritten = true;
+    for (const API_IFCProperty& property : entry.ifcProperties) {
+        if (HostSetIfcProperty(entry.elemGuid, property) != NoError)
+            allWritten = false;   // the others are still written
+    }
+    if (!allWritten)
+        ModelBridge::RecordFailedChange(entry.elemGuid, ChangeKind::IfcProperties);
     return NoError;
 }
 
 GSErrCode ApplyACProperties(UIndex entryIndex, GS::Array<API_Property>& properties)
 {
-    HostSetPropertyValues(pendingACProperties[entryIndex].elemGuid, properties);
+    const API_Guid& elemGuid = pendingACProperties[entryIndex].elemGuid;
+    if (HostSetPropertyValues(elemGuid, properties) != NoError)
+        ModelBridge::RecordFailedChange(elemGuid, ChangeKind::PropertyValues);
     return NoError;
 }
 
 GSErrCode ApplyLibPart(UIndex entryIndex, Int32 libPartIndex)
 {
-    SetElementLibPart(pendingLibPartDuplicates[entryIndex].elemGuid, libPartIndex);
+    const API_Guid& elemGuid = pendingLibPartDuplicates[entryIndex].elemGuid;
+    if (SetElementLibPart(elemGuid, libPartIndex) != NoError)
+        ModelBridge::RecordFailedChange(elemGuid, ChangeKind::LibPart);
     return NoError;
 }
 
-void SetElementLibPart(const API_Guid& elemGuid, Int32 libPartIndex)
+GSErrCode SetElementLibPart(const API_Guid& elemGuid, Int32 libPartIndex)
 {
     API_Element element;
     std::memset(&element, 0, sizeof(element));
     element.header.guid = elemGuid;
-    if (HostGetElement(&element, 0) != NoError)
-        return;
+    if (const GSErrCode read = HostGetElement(&element, 0); read != NoError)
+        return read;
     API_Element mask;
     ACAPI_ELEMENT_MASK_CLEAR(mask);
-    if (libPartIndex != 0)
-        MarkLibPartIndex(element, mask, libPartIndex);
+    const bool marked = libPartIndex != 0 && MarkLibPartIndex(element, mask, libPartIndex);
 
     API_ElementMemo memo;
     std::memset(&memo, 0, sizeof(memo));
     // Without the memo read, the element's parameters are not written at all
     // (an empty memo would wipe them).
     const UInt64 memoMask = HostGetElementMemo(elemGuid, &memo, APIMemoMask_AddPars) == NoError ? APIMemoMask_AddPars : 0;
-    HostChangeElement(&element, &mask, &memo, memoMask, true);
+    const GSErrCode changed = HostChangeElement(&element, &mask, &memo, memoMask, true);
     HostDisposeMemo(&memo);
+    // Written back unchanged, nothing was asked of the host that could fail.
+    return marked ? changed : NoError;
 }

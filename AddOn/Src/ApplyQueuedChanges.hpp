@@ -9,11 +9,13 @@
 // The whole behaviour of PaletteDialog::PanelIdle. Tries queueBusy once (an idle
 // event finding it taken does nothing), takes the last entry of the first
 // non-empty queue (IFC properties, property values, library parts), applies and
-// removes it; when that emptied all three queues, shows "Elementparametern sind
-// erfolgreich geändert." with an alert after releasing the flag.
+// removes it; when that emptied all three queues, tells the user the outcome of
+// the changes since the queues were last empty (ChangeOutcome.hpp) after
+// releasing the flag.
 void ApplyNextQueuedChange();
 
 // The steps; each runs inside the undoable command, the caller holds queueBusy.
+// They return 0 and record what failed (ModelBridge::RecordFailedChange).
 GSErrCode ApplyIfcProperties(UIndex entryIndex);
 GSErrCode ApplyACProperties(UIndex entryIndex, GS::Array<API_Property>& properties);
 GSErrCode ApplyLibPart(UIndex entryIndex, Int32 libPartIndex);
@@ -21,8 +23,9 @@ GSErrCode ApplyLibPart(UIndex entryIndex, Int32 libPartIndex);
 // Points the element at the library part, keeping its library-part parameters.
 // Elements of other types than 4 to 7 are written back unchanged; so are all
 // elements when libPartIndex is 0 (no part found or made): an element is never
-// pointed at no part.
-void SetElementLibPart(const API_Guid& elemGuid, Int32 libPartIndex);
+// pointed at no part. The host's error when the element cannot be read, or when
+// the change of its library part is refused; 0 when nothing was to change.
+GSErrCode SetElementLibPart(const API_Guid& elemGuid, Int32 libPartIndex);
 
 namespace ModelBridge {
 

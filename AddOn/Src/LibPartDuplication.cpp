@@ -88,10 +88,11 @@ void ListProductFolder(GS::Array<API_LibraryInfo>& libraries, const IO::Location
 // The supplier's folder, only when it lies directly inside the product folder.
 bool GetSupplierFolder(const IO::Location& productFolder, const GS::UniString& supplierName, IO::Location& supplierFolder)
 {
-    if (!ModelBridge::IsPlainFolderName(supplierName))
+    const GS::UniString folderName = ModelBridge::SupplierFolderName(supplierName);
+    if (folderName.IsEmpty())
         return false;
     supplierFolder = productFolder;
-    if (supplierFolder.AppendToLocal(IO::Name(supplierName)) != NoError || supplierFolder.GetStatus() != NoError)
+    if (supplierFolder.AppendToLocal(IO::Name(folderName)) != NoError || supplierFolder.GetStatus() != NoError)
         return false;
     IO::Location parent = supplierFolder;
     return parent.DeleteLastLocalName() == NoError && parent == productFolder;
@@ -127,9 +128,15 @@ void SetLibPartName(API_LibPart& libPart, const GS::UniString& name)
     libPart.partName[length] = 0;
 }
 
-bool IsPlainFolderName(const GS::UniString& name)
+GS::UniString SupplierFolderName(const GS::UniString& supplierName)
 {
-    return IO::Name(name).IsValid() && !IsWindowsDeviceName(name.Units());
+    USize length = supplierName.GetLength();
+    while (length > 0 && (supplierName[length - 1] == u'.' || supplierName[length - 1] == u' '))
+        --length;
+    const GS::UniString folderName = supplierName.GetSubstring(0, length);
+    if (!IO::Name(folderName).IsValid() || IsWindowsDeviceName(folderName.Units()))
+        return GS::UniString();
+    return folderName;
 }
 
 }

@@ -26,10 +26,9 @@ Int32 FindLibPartByName(const GS::UniString& name);
 // readable) or whose part cannot be read gives 0 and nothing is made.
 Int32 DuplicateLibPart(const API_Guid& elemGuid, const GS::UniString& productName, const GS::UniString& supplierName);
 
-// The supplier's folder, created when missing, when it can be used; null
-// otherwise. A supplier name that is not one plain folder name ("..", a
-// separator, a drive, characters or names the file system refuses) gives null:
-// nothing is ever made outside the product folder.
+// The supplier's folder (see SupplierFolderName), created when missing, when it
+// can be used; null otherwise. A supplier name that gives no folder name leaves
+// it null: nothing is ever made outside the product folder.
 void PrepareLibPartFolder(const GS::UniString& supplierName, std::unique_ptr<IO::Location>& location);
 
 namespace ModelBridge {
@@ -42,8 +41,12 @@ Int32 LibPartIndexOfElement(const API_Guid& elemGuid);
 // splitting a surrogate pair) and NUL-terminated.
 void SetLibPartName(API_LibPart& libPart, const GS::UniString& name);
 
-// True when name is usable as one folder name inside the product folder.
-bool IsPlainFolderName(const GS::UniString& name);
+// The name of the supplier's folder: the supplier name without its trailing
+// dots and blanks, as Windows names a folder created under such a name ("ACME
+// Inc." -> "ACME Inc"). Empty when that is no plain folder name: nothing left,
+// "." or "..", a separator or drive, a character or a device name that Windows
+// refuses.
+GS::UniString SupplierFolderName(const GS::UniString& supplierName);
 
 }
 

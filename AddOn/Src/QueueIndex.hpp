@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "APIdefs.h"
+#include "GuidHash.hpp"
 
 class QueueIndex {
 public:
@@ -41,10 +42,6 @@ public:
     void Appended(const API_Guid& elemGuid);
 
 private:
-    struct GuidHash {
-        std::size_t operator()(const API_Guid& guid) const;
-    };
-
     template <class GuidAt>
     void Follow(USize queueSize, GuidAt guidAt)
     {

@@ -17,9 +17,18 @@ const char* const DoorProduct = R"({"Name": "Tür Eiche 90", "Supplier": {"Name"
         {"Name": "Pset_DoorCommon", "HasProperties": {"CONTAINS": [
             {"Name": "FireRating", "Type": "IfcPropertySingleValue", "NominalValue": "T30"}]}}]}}})";
 
-std::string ImportCall()
+std::string ImportCall(const std::string& product = DoorProduct)
 {
-    return std::string("callImportProperties(JSON.stringify(") + DoorProduct + "))";
+    return "callImportProperties(JSON.stringify(" + product + "))";
+}
+
+// The door product of another name and supplier.
+std::string DoorProductOf(const std::string& name, const std::string& supplier)
+{
+    std::string product = DoorProduct;
+    product.replace(product.find("Tür Eiche 90"), std::string("Tür Eiche 90").size(), name);
+    product.replace(product.find("Holzbau Müller"), std::string("Holzbau Müller").size(), supplier);
+    return product;
 }
 
 std::string PropertyValue(const Json::Value& element, const std::string& name)
@@ -112,6 +121,45 @@ TEST_F(MainRoad, ConfirmedImportAppliedOneUndoStepPerIdleEvent)
         EXPECT_EQ(PropertyValue(element, "Manufacturer"), "Holzbau Müller");
         EXPECT_NE(element.toStyledString().find("FireRating"), std::string::npos);
     }
+}
+
+// What the user is told after the idle events is what happened: a supplier
+// named like "ACME Inc." gets its folder as Windows names it, and the success
+// message; a supplier name that gives no folder leaves the door its own part,
+// and the user gets the error report and the door's line instead.
+TEST_F(MainRoad, ImportOutcomeIsToldAsItHappened)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenPalette());
+    std::string error;
+    ASSERT_TRUE(host->Select({ Door1 }, &error)) << error;
+    const std::string done = "Elementparametern sind erfolgreich geändert.";
+    const std::string failed = "Quandrel Add-On: Unbekannter Fehler";
+    auto idleUntilReported = [&](const std::string& text) {
+        return host->RunUntil([&] {
+            host->DeliverIdle(1);
+            return ReportHas(text, true);
+        }, CallTimeoutMs);
+    };
+
+    host->QueueAlertAnswer(1);
+    EXPECT_EQ(CallPlugin(ImportCall(DoorProductOf("Tür ACME", "ACME Inc."))), "\"1 element has been modified.\"");
+    ASSERT_TRUE(idleUntilReported(done));
+    Json::Value acmePart;
+    for (const Json::Value& part : host->DumpLibParts())
+        acmePart = part["name"].asString() == "Tür ACME" ? part : acmePart;
+    EXPECT_NE(acmePart["folder"].asString().find("\\AppData\\Roaming\\Quandrel\\ACME Inc"), std::string::npos)
+        << acmePart.toStyledString();
+    EXPECT_EQ(host->DumpElement(Door1)["libPart"], acmePart["index"]);
+
+    host->QueueAlertAnswer(1);
+    EXPECT_EQ(CallPlugin(ImportCall(DoorProductOf("Tür Holz", "Holz/Bau"))), "\"1 element has been modified.\"");
+    ASSERT_TRUE(idleUntilReported(failed));
+    EXPECT_TRUE(ReportHas("Element A0000000-0000-0000-0000-000000000001: failed to change library part", false));
+    EXPECT_EQ(host->DumpElement(Door1)["libPart"], acmePart["index"]);
+    int successes = 0;
+    for (const HostSim::ReportLine& line : host->GetReport())
+        successes += line.text == done ? 1 : 0;
+    EXPECT_EQ(successes, 1);
 }
 
 TEST_F(MainRoad, CancelledImportChangesNothing)

@@ -1,5 +1,6 @@
 // The idle application of the queues: from an import into the model.
 #include <filesystem>
+#include <functional>
 
 #include "ApplyQueuedChanges.hpp"
 #include "HostOperations.hpp"
@@ -12,6 +13,7 @@ using namespace ModelBridgeTest;
 namespace {
 
 const char* const SuccessText = "Elementparametern sind erfolgreich geändert.";
+const char* const ErrorReportText = "Quandrel Add-On: Unbekannter Fehler";
 const char* const ProductFolder = "c:\\Users\\user\\AppData\\Roaming\\Quandrel";
 
 std::string DoorRequest(const std::string& product, const std::string& supplier, const char* type = "IfcDoor")
@@ -75,6 +77,18 @@ protected:
     std::filesystem::path NativeProductFolder() const
     {
         return std::filesystem::path(host->GetRoot()) / "c/Users/user/AppData/Roaming/Quandrel";
+    }
+
+    // The report window from line `from` on: exactly these lines, then one more with an alert.
+    void ExpectOutcome(std::vector<std::string> lines, const std::string& alertText, std::size_t from = 0) const
+    {
+        std::vector<std::string> written;
+        for (std::size_t i = from; i < host->GetReport().size(); ++i) {
+            const HostSim::ReportLine line = host->GetReport()[i];
+            written.push_back((line.alert ? "alert: " : "") + line.text);
+        }
+        lines.push_back("alert: " + alertText);
+        EXPECT_EQ(written, lines);
     }
 };
 
@@ -222,9 +236,10 @@ TEST_F(ApplyQueuedChangesTest, ElementOfOtherTypeIsWrittenBackUnchanged)
     EXPECT_FALSE(wall.isMember("libPart"));
     EXPECT_EQ(wall["type"], wallBefore["type"]);
     EXPECT_EQ(host->GetUndoSteps().size(), 3u);
-    // Nothing was searched for it or made from it.
+    // Nothing was searched for it or made from it, and nothing was to change.
     EXPECT_TRUE(FindLibPart(host->DumpLibParts(), "Wand X").isNull());
     EXPECT_EQ(CountText(host->DumpLibraries(), "Quandrel"), 0);
+    ExpectOutcome({}, SuccessText);
 }
 
 // An element gone since it was queued: no part is made, no folder listed.
@@ -289,6 +304,7 @@ TEST_F(ApplyQueuedChangesTest, PropertyValueEntryWithoutDefinitionsStillRunsItsS
     ApplyNextQueuedChange();
     EXPECT_EQ(host->GetUndoSteps().size(), 1u);
     EXPECT_TRUE(ACQueue().empty());
+    ExpectOutcome({}, SuccessText);
 }
 
 TEST_F(ApplyQueuedChangesTest, NoLibraryPartFoundOrMadeLeavesTheElementsPart)
@@ -358,16 +374,115 @@ TEST_P(UnusableSupplierNames, NothingIsMadeOutsideTheProductFolder)
     for (const auto& entry : std::filesystem::directory_iterator(NativeProductFolder().parent_path()))
         EXPECT_EQ(entry.path().filename(), "Quandrel") << GetParam();
     EXPECT_EQ(Element(1)["properties"]["Manufacturer"].asString(), GetParam());
+    // The door kept its part, and the user is not told that all went well.
+    EXPECT_EQ(Element(1)["libPart"].asInt(), 1);
+    ExpectOutcome({ "Element " + ElementGuidText(1) + ": failed to change library part" }, ErrorReportText);
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, UnusableSupplierNames, ::testing::Values(
-    "..", ".", "../Evil", "..\\Evil", "Evil/Sub", "c:\\Evil", "c:", "D:Evil", "Müller?", "A<B", "Trailing.", "Trailing ",
-    "CON", "nul.txt", "", "Tab\tSupplier"));
+    "..", ".", "...", " . ", "../Evil", "..\\Evil", "Evil/Sub", "Holz/Bau", "c:\\Evil", "c:", "D:Evil", "Müller?", "A<B",
+    "CON", "CON.", "nul.txt", "", "Tab\tSupplier"));
 
-TEST(PrepareLibPartFolder, PlainNamesAreUsable)
+struct FolderNameCase {
+    const char* supplier;
+    const char* folder;   // "" for none
+};
+
+void PrintTo(const FolderNameCase& names, std::ostream* out) { *out << '"' << names.supplier << '"'; }
+
+class SupplierFolderNames : public ::testing::TestWithParam<FolderNameCase> {};
+
+TEST_P(SupplierFolderNames, AreTheNamesWindowsGivesTheFolder)
 {
-    for (const char* name : { "Holzbau Müller", "A.B", "..Dots inside..x", "COM10", "Console" })
-        EXPECT_TRUE(ModelBridge::IsPlainFolderName(GS::UniString(name, CC_UTF8))) << name;
+    const GS::UniString folder = ModelBridge::SupplierFolderName(GS::UniString(GetParam().supplier, CC_UTF8));
+    EXPECT_EQ(folder.ToUtf8(), GetParam().folder) << GetParam().supplier;
 }
+
+INSTANTIATE_TEST_SUITE_P(Names, SupplierFolderNames, ::testing::Values(
+    FolderNameCase { "Holzbau Müller", "Holzbau Müller" }, FolderNameCase { "A.B", "A.B" },
+    FolderNameCase { "..Dots inside..x", "..Dots inside..x" }, FolderNameCase { " Leading blank", " Leading blank" },
+    FolderNameCase { "COM10", "COM10" }, FolderNameCase { "Console", "Console" },
+    FolderNameCase { "ACME Inc.", "ACME Inc" }, FolderNameCase { "Meier e.K. ", "Meier e.K" },
+    FolderNameCase { "Verein e.V. . .", "Verein e.V" }, FolderNameCase { "Trailing ", "Trailing" },
+    FolderNameCase { "", "" }, FolderNameCase { "...", "" }, FolderNameCase { " . ", "" }, FolderNameCase { "..", "" },
+    FolderNameCase { "Holz/Bau", "" }, FolderNameCase { "..\\Evil", "" }, FolderNameCase { "c:", "" },
+    FolderNameCase { "CON.", "" }, FolderNameCase { "Lpt1 ", "" }, FolderNameCase { "nul.txt", "" },
+    FolderNameCase { "Müller?", "" }));
+
+// Suppliers whose names end in dots or blanks ("Inc.", "e.K.") get their folder
+// as Windows names it; the part and the "Manufacturer" value keep the names given.
+TEST_F(ApplyQueuedChangesTest, SupplierNameEndingInADotGetsItsFolderWithoutTheDot)
+{
+    const std::pair<int, const char*> imports[] = { { 1, "ACME Inc." }, { 2, "Meier e.K. " } };
+    for (const auto& [element, supplier] : imports) {
+        Select({ element });
+        Import(DoorRequest(std::string("Tür von ") + supplier, supplier));
+        DrainQueues();
+    }
+    const Json::Value parts = host->DumpLibParts();
+    EXPECT_EQ(FindLibPart(parts, "Tür von ACME Inc.")["folder"].asString(), std::string(ProductFolder) + "\\ACME Inc");
+    EXPECT_EQ(FindLibPart(parts, "Tür von Meier e.K. ")["folder"].asString(), std::string(ProductFolder) + "\\Meier e.K");
+    EXPECT_EQ(Element(1)["libPart"], FindLibPart(parts, "Tür von ACME Inc.")["index"]);
+    EXPECT_EQ(Element(2)["libPart"], FindLibPart(parts, "Tür von Meier e.K. ")["index"]);
+    EXPECT_EQ(Element(2)["properties"]["Manufacturer"].asString(), "Meier e.K. ");
+    EXPECT_TRUE(std::filesystem::is_directory(NativeProductFolder() / "ACME Inc"));
+    EXPECT_EQ(CountReportLines(SuccessText), 2);
+    EXPECT_EQ(CountReportLines(ErrorReportText), 0);
+}
+
+// A change that fails is not reported as a success: the user gets one line per
+// element whose change failed and one error report, in place of the success
+// message; the elements whose changes worked are not named. The next changes
+// start afresh.
+struct FailureCase {
+    const char* what;
+    void (*arrange)(const std::function<void(const Json::Value&)>& load);   // after both doors are selected
+    std::vector<std::string> lines;
+};
+
+void PrintTo(const FailureCase& failure, std::ostream* out) { *out << failure.what; }
+
+class FailedChanges : public ApplyQueuedChangesTest, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(FailedChanges, GiveTheErrorReportInsteadOfTheSuccessMessage)
+{
+    Select({ 1, 2 });
+    GetParam().arrange([this](const Json::Value& project) { Load(project); });
+    DrainQueues();
+    ExpectOutcome(GetParam().lines, ErrorReportText);
+
+    const std::size_t reported = host->GetReport().size();
+    Select({ 2 });
+    Import(DoorRequest("Existing Product", "Holzbau Müller"));
+    DrainQueues();
+    ExpectOutcome({}, SuccessText, reported);
+}
+
+std::string FailureLine(int element, const char* what)
+{
+    return "Element " + ElementGuidText(element) + ": failed to change " + what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FailedChanges, ::testing::Values(
+    FailureCase { "no product part made for either door",
+        [](const std::function<void(const Json::Value&)>&) { Import(DoorRequest("Tür", "Holz/Bau")); },
+        { FailureLine(2, "library part"), FailureLine(1, "library part") } },
+    FailureCase { "one IFC property refused",
+        [](const std::function<void(const Json::Value&)>&) {
+            Import(DoorRequest("Existing Product", "Holzbau Müller"));
+            TakeQueueBusy();
+            pendingIfcProperties[0].ifcProperties.Push(API_IFCProperty());   // no set, no name
+            ReleaseQueueBusy();
+        },
+        { FailureLine(1, "IFC properties") } },
+    FailureCase { "door 1 gone before its turn (the project was replaced)",
+        [](const std::function<void(const Json::Value&)>& load) {
+            Import(DoorRequest("Existing Product", "Holzbau Müller"));
+            Json::Value project = BaseProject();
+            project["elements"].append(ElementJson(2, 5, "Door", "IfcDoor", 1));
+            project["libparts"].append(LibPartJson(2, "Existing Product", 3, "c:\\Users\\Public\\Library", 1));
+            load(project);
+        },
+        { FailureLine(1, "IFC properties, property values, library part") } }));
 
 }

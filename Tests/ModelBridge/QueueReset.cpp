@@ -1,5 +1,6 @@
 #include "QueueReset.hpp"
 
+#include "ChangeOutcome.hpp"
 #include "PendingChanges.hpp"
 
 namespace ModelBridgeTest {
@@ -11,6 +12,7 @@ void ClearQueues()
     pendingACProperties.Clear();
     pendingLibPartDuplicates.Clear();
     ReleaseQueueBusy();
+    ModelBridge::ForgetFailedChanges();
 }
 
 }
