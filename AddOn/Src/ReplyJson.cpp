@@ -120,11 +120,14 @@ void AppendValue(std::string& out, const Json::Value& value)
             out += value.asBool() ? "true" : "false";
             break;
         case Json::arrayValue: {
+            // Every index below size(): one never assigned (after a[5] = x on a
+            // shorter array) is not stored, and is written null.
             out += '[';
-            for (auto item = value.begin(); item != value.end(); ++item) {
-                if (item != value.begin())
+            const Json::ArrayIndex size = value.size();
+            for (Json::ArrayIndex index = 0; index < size; ++index) {
+                if (index > 0)
                     out += ',';
-                AppendValue(out, *item);
+                AppendValue(out, value[index]);
             }
             out += ']';
             break;

@@ -1,6 +1,9 @@
 // The replies' JSON text: FastWriter's bytes, but non-ASCII text as UTF-8.
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
+#include <random>
 
 #include <gtest/gtest.h>
 #include <json/json.h>
@@ -81,6 +84,139 @@ TEST(ReplyJson, FastWriterBytesWithNonAsciiAsUtf8)
     const Json::Value root = Sample();
     for (bool lineFeed : { false, true })
         EXPECT_EQ(ModelBridge::WriteReplyJson(root, lineFeed), FastWriterWithUtf8(root, lineFeed)) << lineFeed;
+}
+
+// Random values of every kind, the same for the same seed. Text is valid UTF-8
+// throughout; arrays grow by append, by resize and by assignment beyond their
+// end, which leaves holes.
+class ValueGenerator {
+public:
+    explicit ValueGenerator(unsigned seed) : rng_(seed) {}
+
+    Json::Value Next(int depth)
+    {
+        switch (Below(depth > 0 ? 10 : 6)) {
+            case 0: return Json::Value();
+            case 1: return Json::Value(Int());
+            case 2: return Json::Value(UInt());
+            case 3: return Json::Value(Real());
+            case 4: return Json::Value(Below(2) == 0);
+            case 5: return Json::Value(Text());
+            case 6:
+            case 7: {
+                Json::Value array(Json::arrayValue);
+                for (unsigned n = Below(5); n > 0; --n) {
+                    const Json::ArrayIndex size = array.size();
+                    switch (Below(4)) {
+                        case 0: {
+                            const Json::ArrayIndex index = size + 1 + Below(2);
+                            array[index] = Next(depth - 1);
+                            break;
+                        }
+                        case 1: array.resize(size + 1 + Below(2)); break;
+                        default: array.append(Next(depth - 1)); break;
+                    }
+                }
+                return array;
+            }
+            default: {
+                Json::Value object(Json::objectValue);
+                for (unsigned n = Below(5); n > 0; --n) {
+                    const std::string key = Below(4) == 0 ? std::string() : Text();
+                    object[key] = Next(depth - 1);
+                }
+                return object;
+            }
+        }
+    }
+
+private:
+    unsigned Below(unsigned n) { return static_cast<unsigned>(rng_() % n); }
+    std::uint64_t Bits()
+    {
+        const std::uint64_t high = rng_();
+        return (high << 32) | rng_();
+    }
+
+    template <typename T, std::size_t N>
+    T AnyOf(const T (&choices)[N]) { return choices[Below(N)]; }
+
+    Json::Int64 Int()
+    {
+        constexpr Json::Int64 Extremes[] = { std::numeric_limits<Json::Int64>::min(), std::numeric_limits<Json::Int64>::max(),
+                                             std::numeric_limits<Json::Int>::min(), std::numeric_limits<Json::Int>::max(), -1, 0 };
+        switch (Below(3)) {
+            case 0: return AnyOf(Extremes);
+            case 1: return static_cast<Json::Int64>(Below(2001)) - 1000;
+            default: return static_cast<Json::Int64>(Bits());
+        }
+    }
+
+    Json::UInt64 UInt()
+    {
+        constexpr Json::UInt64 Extremes[] = { 0, std::numeric_limits<Json::UInt>::max(), Json::UInt64(std::numeric_limits<Json::UInt>::max()) + 1,
+                                              std::numeric_limits<Json::UInt64>::max() };
+        switch (Below(3)) {
+            case 0: return AnyOf(Extremes);
+            case 1: return Below(1000);
+            default: return Bits();
+        }
+    }
+
+    double Real()
+    {
+        using Limits = std::numeric_limits<double>;
+        constexpr double Specials[] = { 0.0, -0.0, 1.0, -2.5, 0.1, 1e300, -1e-300, 1e21, 1e-7, Limits::max(), Limits::lowest(),
+                                        Limits::min(), Limits::denorm_min(), Limits::infinity(), -Limits::infinity() };
+        switch (Below(3)) {
+            case 0: return AnyOf(Specials);
+            case 1: {   // any bit pattern: every exponent, subnormals, now and then NaN
+                const std::uint64_t bits = Bits();
+                double real;
+                std::memcpy(&real, &bits, sizeof real);
+                return real;
+            }
+            default: {
+                const double sign = Below(2) == 0 ? -1.0 : 1.0;
+                const double numerator = Below(100000);
+                return sign * numerator / (1 + Below(1000));
+            }
+        }
+    }
+
+    std::string Text()
+    {
+        constexpr unsigned Boundaries[] = { 0x80, 0x7FF, 0x800, 0xD7FF, 0xE000, 0xFFFD, 0xFFFF, 0x10000, 0x10FFFF };
+        constexpr const char* Pieces[] = { "\"", "\\", "/", "\\u00fc" };
+        std::string text;
+        for (unsigned n = Below(7); n > 0; --n) {
+            switch (Below(7)) {
+                case 0: text += static_cast<char>(0x20 + Below(0x5F)); break;
+                case 1: text += static_cast<char>(Below(4) == 0 ? 0x7F : Below(0x20)); break;
+                case 2: text += AnyOf(Pieces); break;
+                case 3: AppendUtf8(text, 0x80 + Below(0x800 - 0x80)); break;
+                case 4: {
+                    const unsigned codePoint = 0x800 + Below(0x10000 - 0x800 - 0x800);   // surrogates skipped
+                    AppendUtf8(text, codePoint < 0xD800 ? codePoint : codePoint + 0x800);
+                    break;
+                }
+                case 5: AppendUtf8(text, 0x10000 + Below(0x110000 - 0x10000)); break;
+                default: AppendUtf8(text, AnyOf(Boundaries)); break;
+            }
+        }
+        return text;
+    }
+
+    std::mt19937 rng_;
+};
+
+TEST(ReplyJson, GeneratedValuesAsFastWriterWritesThem)
+{
+    for (unsigned seed = 0; seed < 500; ++seed) {
+        const Json::Value value = ValueGenerator(seed).Next(4);
+        for (bool lineFeed : { false, true })
+            ASSERT_EQ(ModelBridge::WriteReplyJson(value, lineFeed), FastWriterWithUtf8(value, lineFeed)) << "seed " << seed << ", line feed " << lineFeed;
+    }
 }
 
 TEST(ReplyJson, LineFeedOnlyWhenAsked)
