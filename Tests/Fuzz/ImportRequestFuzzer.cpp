@@ -6,10 +6,15 @@
 // - a refusal before the confirmation queues nothing, and only the confirmation
 //   (or what follows it) shows the alert;
 // - the queues drain, one entry per idle event;
+// - when anything was queued, the user is told one outcome once they are empty:
+//   the success message only when every element placed from a part of its own
+//   now uses a part of the product's name; else lines naming queued elements and
+//   one error report;
 // - undo of every step restores the elements;
 // - nothing is written on the virtual drive outside the add-on's product folder.
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <regex>
 #include <set>
 #include <string>
@@ -19,6 +24,8 @@
 #include "AddOnHost.hpp"
 #include "DriveListing.hpp"
 #include "FuzzCheck.hpp"
+#include "LibPartDuplication.hpp"
+#include "PendingChanges.hpp"
 
 namespace {
 
@@ -91,6 +98,76 @@ bool IsSuccess(const std::string& message)
     return std::regex_match(message, success) && message != "1 elements have been modified.";
 }
 
+const char* const SuccessText = "Elementparametern sind erfolgreich geändert.";
+const char* const ErrorReportText = "Quandrel Add-On: Unbekannter Fehler";
+
+std::string GuidText(const API_Guid& guid)
+{
+    char text[64] = {};
+    APIGuid2GSGuid(guid).ConvertToString(text);
+    return text;
+}
+
+struct QueuedImport {
+    std::set<std::string> elements;              // GUID texts of every queued entry
+    std::map<std::string, std::string> partDue;  // element placed from a part of its own -> the name its new part must have
+};
+
+QueuedImport ReadQueues(const HostSim::Host& host)
+{
+    QueuedImport queued;
+    TakeQueueBusy();
+    for (const ElementIFCProperties& entry : pendingIfcProperties)
+        queued.elements.insert(GuidText(entry.elemGuid));
+    for (const ElementACProperties& entry : pendingACProperties)
+        queued.elements.insert(GuidText(entry.elemGuid));
+    for (const ElementLibPartDuplicate& entry : pendingLibPartDuplicates) {
+        const std::string guid = GuidText(entry.elemGuid);
+        queued.elements.insert(guid);
+        const Json::Value element = host.DumpElement("{" + guid + "}");
+        const int type = element["type"].asInt();
+        if (type >= 4 && type <= 7 && element["libPart"].asInt() != 0) {
+            API_LibPart named {};
+            ModelBridge::SetLibPartName(named, entry.productName);   // the name as a library-part record holds it
+            queued.partDue[guid] = GS::Utf16ToUtf8(named.partName);
+        }
+    }
+    ReleaseQueueBusy();
+    return queued;
+}
+
+void CheckOutcome(const HostSim::Host& host, const QueuedImport& queued, std::size_t reportedBefore)
+{
+    const std::vector<HostSim::ReportLine> report = host.GetReport();
+    if (queued.elements.empty()) {
+        FUZZ_CHECK(report.size() == reportedBefore, "an outcome was told although nothing was queued");
+        return;
+    }
+    FUZZ_CHECK(report.size() > reportedBefore && report.back().alert, "no outcome told after the queues drained");
+    const std::string& told = report.back().text;
+    if (told == SuccessText) {
+        FUZZ_CHECK(report.size() == reportedBefore + 1, "more than the success message was told");
+        Json::Value partNames;
+        for (const Json::Value& part : host.DumpLibParts())
+            partNames[std::to_string(part["index"].asInt())] = part["name"];
+        for (const auto& [guid, name] : queued.partDue) {
+            const std::string index = std::to_string(host.DumpElement("{" + guid + "}")["libPart"].asInt());
+            FUZZ_CHECK(partNames[index].asString() == name,
+                       "success told, but " + guid + " uses part " + index + ", not one named \"" + name + "\"");
+        }
+        return;
+    }
+    FUZZ_CHECK(told == ErrorReportText, "the outcome is neither the success message nor the error report: " + told);
+    FUZZ_CHECK(report.size() > reportedBefore + 1, "an error report without a line naming an element");
+    for (std::size_t i = reportedBefore; i + 1 < report.size(); ++i) {
+        const std::string& line = report[i].text;
+        const std::size_t colon = line.find(": failed to change ");
+        FUZZ_CHECK(!report[i].alert && line.rfind("Element ", 0) == 0 && colon != std::string::npos
+                       && queued.elements.count(line.substr(8, colon - 8)) == 1,
+                   "not a line naming a queued element: " + line);
+    }
+}
+
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -118,7 +195,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(alertsShown == 1, "the confirmation was shown " + std::to_string(alertsShown) + " times");
     }
 
+    const QueuedImport queued = ReadQueues(host);
+    const std::size_t reportedBefore = host.GetReport().size();
     addOn.ApplyEverythingQueued();
+    CheckOutcome(host, queued, reportedBefore);
     addOn.UndoEverything();
     FUZZ_CHECK(Fuzz::JsonText(host.DumpElements()) == elementsBefore, "undo did not restore the elements");
 
