@@ -50,6 +50,18 @@ void CEF_QuandrelRenderer::OnWebKitInitialized()
     messageRouter = CefMessageRouterRendererSide::Create(config);
 }
 
+void CEF_QuandrelRenderer::OnBrowserCreated(CefRefPtr<CefBrowser> browser)
+{
+    callbackMap.AddBrowser(browser->GetIdentifier());
+}
+
+// With the browser's last object in this process go all its calls, placeholders
+// or not: CEF reports no release of the browser's contexts after this.
+void CEF_QuandrelRenderer::OnBrowserDestroyed(CefRefPtr<CefBrowser> browser)
+{
+    callbackMap.RemoveBrowser(browser->GetIdentifier());
+}
+
 void CEF_QuandrelRenderer::OnContextCreated(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame,
                                             CefRefPtr<CefV8Context> context)
 {

@@ -19,6 +19,8 @@ public:
     CefRefPtr<CefRenderProcessHandler> GetRenderProcessHandler() override;
 
     void OnWebKitInitialized() override;
+    void OnBrowserCreated(CefRefPtr<CefBrowser> browser) override;
+    void OnBrowserDestroyed(CefRefPtr<CefBrowser> browser) override;
     void OnContextCreated(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame,
                           CefRefPtr<CefV8Context> context) override;
     void OnContextReleased(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame,

@@ -41,3 +41,19 @@ void PromiseCallbackMap::EraseContext(CefRefPtr<CefV8Context> context)
         }
     }
 }
+
+void PromiseCallbackMap::AddBrowser(int browserId)
+{
+    ++browserObjects[browserId];
+}
+
+void PromiseCallbackMap::RemoveBrowser(int browserId)
+{
+    const auto objects = browserObjects.find(browserId);
+    if (objects != browserObjects.end()) {
+        if (--objects->second > 0)
+            return;   // another object of the browser still lives here: its replies still come
+        browserObjects.erase(objects);
+    }
+    std::erase_if(lines, [browserId](const auto& line) { return line.first.browserId == browserId; });
+}

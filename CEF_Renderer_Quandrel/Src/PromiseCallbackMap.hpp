@@ -1,7 +1,8 @@
 // The render process's table of bimPlugin calls that wait for their reply.
 // Every request name and browser has its own line of calls, in the order they
 // were made. The add-on answers a browser's requests one by one in the order it
-// receives them, so a reply belongs to the first call in its line.
+// receives them, so a reply belongs to the first call in its line. A browser's
+// lines last as long as the render process has a browser object of its id.
 // Owned by value by CEF_QuandrelRenderer; used only on the render process's
 // main thread, without a lock.
 #ifndef QUANDREL_PROMISECALLBACKMAP_HPP
@@ -47,8 +48,20 @@ public:
     // lets its context and functions go but keeps its place in its line.
     void EraseContext(CefRefPtr<CefV8Context> context);
 
+    // A browser object of this id now lives in the render process. CEF may
+    // create a browser's next object (cross-origin navigation) before it
+    // destroys the last one, so objects are counted, not just ids.
+    void AddBrowser(int browserId);
+
+    // A browser object of this id is gone. With the last one (or one never
+    // added) every line of the id goes, calls of released contexts included:
+    // CEF sends a reply to the browser's current render process, and this one
+    // no longer serves the browser, so nothing would ever take them.
+    void RemoveBrowser(int browserId);
+
 private:
     std::map<PromiseCallbackKey, std::vector<PromiseCallback>> lines;   // no empty line is kept
+    std::map<int, int> browserObjects;   // browser id -> its browser objects alive in the process (> 0)
 };
 
 #endif

@@ -143,4 +143,102 @@ TEST(PromiseCallbackMap, ReleasedContextsCallsKeepTheirPlaces)
     EXPECT_TRUE(map.IsEmpty());
 }
 
+// Browser 1 goes with calls waiting in three lines, some of them placeholders of
+// its released child frame (context 11); browsers 2 and 3 share its request
+// names. Nothing of browser 1 is left, not even a reference; the others' lines
+// are whole and in order.
+TEST(PromiseCallbackMap, DestroyedBrowserLeavesNothing)
+{
+    const std::vector<LineCase> lines = {
+        { { "callSearch", 2 }, { 20, 21 } },
+        { { "callSearch", 1 }, { 10, 11, 10 } },
+        { { "getPluginData", 1 }, { 11 } },
+        { { "getPluginData", 3 }, { 30 } },
+        { { "callImportProperties", 1 }, { 11, 10 } },
+        { { "callImportProperties", 2 }, { 20 } },
+    };
+    PromiseCallbackMap map;
+    for (const int browserId : { 1, 2, 3 })
+        map.AddBrowser(browserId);
+    std::vector<CefRefPtr<CefV8Context>> destroyedBrowsersContexts;
+    for (const LineCase& line : lines) {
+        for (const int token : line.calls) {
+            CefRefPtr<CefV8Context> context = Context(token);
+            if (line.key.browserId == 1)
+                destroyedBrowsersContexts.push_back(context);
+            map.Store(line.key, Call(context));
+        }
+    }
+    map.EraseContext(Context(11));
+
+    map.RemoveBrowser(1);
+
+    EXPECT_EQ(map.GetSize(), 4u);
+    for (const CefRefPtr<CefV8Context>& context : destroyedBrowsersContexts)
+        EXPECT_TRUE(context->HasOneRef()) << "a call of the destroyed browser is still held";
+    for (const LineCase& line : lines) {
+        const std::vector<int> expected = line.key.browserId == 1 ? std::vector<int>{} : line.calls;
+        EXPECT_EQ(TakeAll(map, line.key), expected) << ::testing::PrintToString(line);
+    }
+    EXPECT_TRUE(map.IsEmpty());
+}
+
+// One step in the life of browser 1 in a render process.
+struct LifeStep {
+    enum Kind { Created, Destroyed, Called, Released } kind;
+    int context = 0;   // for Called and Released
+};
+
+struct LifeCase {
+    const char* name;
+    std::vector<LifeStep> steps;
+    std::vector<int> taken;   // browser 1's callSearch line afterwards, as TakeAll gives it
+};
+
+// A browser's lines go with its last browser object in the process. CEF may
+// create the next object of a browser before it destroys the last one: while
+// one lives here, the old page's replies still come here and take its
+// placeholders.
+TEST(PromiseCallbackMap, LinesLastAsLongAsABrowserObjectOfTheirId)
+{
+    using S = LifeStep;
+    const std::vector<LifeCase> cases = {
+        { "destroyed with a placeholder, created again",
+          { { S::Created }, { S::Called, 1 }, { S::Called, 2 }, { S::Released, 1 }, { S::Released, 2 },
+            { S::Destroyed }, { S::Created }, { S::Called, 3 }, { S::Called, 4 } },
+          { 3, 4 } },
+        { "destroyed with a live call, created again",
+          { { S::Created }, { S::Called, 1 }, { S::Destroyed }, { S::Created }, { S::Called, 2 } },
+          { 2 } },
+        { "next object created before the last is destroyed",
+          { { S::Created }, { S::Called, 1 }, { S::Created }, { S::Released, 1 }, { S::Called, 2 },
+            { S::Destroyed } },
+          { 0, 2 } },
+        { "both objects destroyed",
+          { { S::Created }, { S::Called, 1 }, { S::Created }, { S::Called, 2 }, { S::Destroyed },
+            { S::Destroyed } },
+          {} },
+        { "destroyed without having been created",
+          { { S::Called, 1 }, { S::Destroyed } },
+          {} },
+        { "a destruction without creation counts for no later object",
+          { { S::Destroyed }, { S::Created }, { S::Created }, { S::Called, 1 }, { S::Destroyed } },
+          { 1 } },
+    };
+    const PromiseCallbackKey key = { "callSearch", 1 };
+    for (const LifeCase& life : cases) {
+        SCOPED_TRACE(life.name);
+        PromiseCallbackMap map;
+        for (const LifeStep& step : life.steps) {
+            switch (step.kind) {
+            case LifeStep::Created:   map.AddBrowser(key.browserId); break;
+            case LifeStep::Destroyed: map.RemoveBrowser(key.browserId); break;
+            case LifeStep::Called:    map.Store(key, Call(Context(step.context))); break;
+            case LifeStep::Released:  map.EraseContext(Context(step.context)); break;
+            }
+        }
+        EXPECT_EQ(TakeAll(map, key), life.taken);
+    }
+}
+
 }
