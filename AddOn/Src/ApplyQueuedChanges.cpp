@@ -76,8 +76,10 @@ void ApplyLastLibPartEntry()
     if (ownPart && libPartIndex == 0)
         ModelBridge::RecordFailedChange(entry.elemGuid, ChangeKind::LibPart);
     const auto step = [entryIndex, libPartIndex] { return ApplyLibPart(entryIndex, libPartIndex); };
-    if (HostRunUndoableCommand(UndoStepName(), step) != NoError && ownPart)
-        ModelBridge::RecordFailedChange(entry.elemGuid, ChangeKind::LibPart);
+    if (ownPart)
+        RunStep(entry.elemGuid, ChangeKind::LibPart, step);
+    else
+        HostRunUndoableCommand(UndoStepName(), step);   // written back as it is: nothing that could fail
     pendingLibPartDuplicates.Delete(entryIndex);
 }
 
