@@ -154,8 +154,11 @@ void ApplyNextQueuedChange()
 {
     if (!TryTakeQueueBusy())
         return;
-    const bool applied = ApplyOneEntry();
-    const bool messageDue = applied && AllQueuesEmpty();
+    if (ApplyOneEntry())
+        ModelBridge::RecordAppliedEntry();
+    // An import still queueing may add entries whose outcome belongs to the same
+    // message; the first idle event after it that finds the queues empty tells it.
+    const bool messageDue = ModelBridge::ChangeOutcomeDue() && AllQueuesEmpty() && !ImportIsQueueing();
     ReleaseQueueBusy();
     // Shown after the flag is released, so an open alert does not hold up the writers.
     if (messageDue)

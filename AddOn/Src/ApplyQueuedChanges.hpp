@@ -9,9 +9,11 @@
 // The whole behaviour of PaletteDialog::PanelIdle. Tries queueBusy once (an idle
 // event finding it taken does nothing), takes the last entry of the first
 // non-empty queue (IFC properties, property values, library parts), applies and
-// removes it; when that emptied all three queues, tells the user the outcome of
-// the changes since the queues were last empty (ChangeOutcome.hpp) after
-// releasing the flag.
+// removes it. When an entry was taken since the user was last told, all three
+// queues are empty and no import is still queueing (ImportQueueing), it tells
+// the user the outcome of those changes (ChangeOutcome.hpp) after releasing the
+// flag; so does an idle event that finds the queues empty at the end of an
+// import whose entries were all applied while it was queueing.
 void ApplyNextQueuedChange();
 
 // The steps; each runs inside the undoable command, the caller holds queueBusy.

@@ -183,6 +183,7 @@ std::string ImportProduct(const std::string& requestText)
     if (!UserConfirms(targets.GetSize(), type))
         return UserAbort;
 
+    const ImportQueueing queueing;
     const std::string productName = Member(root, "Name").asString();
     const std::string supplierName = Member(Member(root, "Supplier"), "Name").asString();
     QueueModelAndManufacturer(targets, productName, supplierName);

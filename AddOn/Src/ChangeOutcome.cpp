@@ -2,6 +2,7 @@
 
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "GuidHash.hpp"
@@ -20,6 +21,7 @@ struct FailedElement {
     unsigned kinds;   // ChangeKind bits
 };
 
+bool outcomeDue = false;
 std::vector<FailedElement> failedElements;                          // in the order of their first failure
 std::unordered_map<API_Guid, std::size_t, GuidHash> failedPositions;   // element -> its place in failedElements
 
@@ -45,6 +47,16 @@ std::string FailureLine(const FailedElement& element)
 
 namespace ModelBridge {
 
+void RecordAppliedEntry()
+{
+    outcomeDue = true;
+}
+
+bool ChangeOutcomeDue()
+{
+    return outcomeDue;
+}
+
 void RecordFailedChange(const API_Guid& elemGuid, ChangeKind kind)
 {
     const auto [position, added] = failedPositions.emplace(elemGuid, failedElements.size());
@@ -55,18 +67,20 @@ void RecordFailedChange(const API_Guid& elemGuid, ChangeKind kind)
 
 void ReportChangeOutcome()
 {
-    if (failedElements.empty()) {
+    const std::vector<FailedElement> failed = std::move(failedElements);
+    ForgetChangeOutcome();
+    if (failed.empty()) {
         ReportResourceText(MessageStrings, SuccessItem);
         return;
     }
-    for (const FailedElement& element : failedElements)
+    for (const FailedElement& element : failed)
         HostWriteReport(GS::UniString(FailureLine(element).c_str(), CC_UTF8), false);
-    ForgetFailedChanges();
     ReportError(UnknownErrorItem);
 }
 
-void ForgetFailedChanges()
+void ForgetChangeOutcome()
 {
+    outcomeDue = false;
     failedElements.clear();
     failedPositions.clear();
 }

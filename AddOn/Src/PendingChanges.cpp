@@ -14,6 +14,12 @@ std::atomic_flag queueBusy;
 
 namespace {
 
+int importsQueueing = 0;   // guarded by queueBusy
+
+}
+
+namespace {
+
 constexpr double QueueBusyPause = 0.01;   // host clock manager units (seconds here)
 
 const GS::UniString& ModelPropertyName()
@@ -44,6 +50,25 @@ bool TryTakeQueueBusy()
 void ReleaseQueueBusy()
 {
     queueBusy.clear(std::memory_order_release);
+}
+
+ImportQueueing::ImportQueueing()
+{
+    TakeQueueBusy();
+    ++importsQueueing;
+    ReleaseQueueBusy();
+}
+
+ImportQueueing::~ImportQueueing()
+{
+    TakeQueueBusy();
+    --importsQueueing;
+    ReleaseQueueBusy();
+}
+
+bool ImportIsQueueing()
+{
+    return importsQueueing != 0;
 }
 
 Int32 QueueModelAndManufacturer(const GS::Array<API_Guid>& selection, std::string productName,

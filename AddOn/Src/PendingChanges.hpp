@@ -47,6 +47,22 @@ void TakeQueueBusy();
 bool TryTakeQueueBusy();
 void ReleaseQueueBusy();
 
+// Held by an import from before its first queue operation until after its last
+// (CEF UI thread). Idle events may apply its entries in between; while an import
+// is queueing, the idle slot tells no outcome, so that the user hears of one
+// import's changes once, when all of them are known. Taking and giving it up
+// waits for queueBusy.
+class ImportQueueing {
+public:
+    ImportQueueing();
+    ~ImportQueueing();
+    ImportQueueing(const ImportQueueing&) = delete;
+    ImportQueueing& operator=(const ImportQueueing&) = delete;
+};
+
+// The caller holds queueBusy. True while an ImportQueueing is held.
+bool ImportIsQueueing();
+
 // Where each element's entry stands in its queue; guarded by queueBusy with the queue.
 extern QueueIndex pendingIfcIndex;
 extern QueueIndex pendingACIndex;

@@ -4,8 +4,10 @@
 
 #include "ApplyQueuedChanges.hpp"
 #include "HostOperations.hpp"
+#include "IfcImport.hpp"
 #include "LibPartDuplication.hpp"
 #include "ModelBridgeFixture.hpp"
+#include "PendingChanges.hpp"
 #include "RequestHandlers.hpp"
 
 using namespace ModelBridgeTest;
@@ -484,5 +486,41 @@ INSTANTIATE_TEST_SUITE_P(Cases, FailedChanges, ::testing::Values(
             load(project);
         },
         { FailureLine(1, "IFC properties, property values, library part") } }));
+
+}
+
+namespace {
+
+// Idle events may apply an import's entries while it is still queueing (the
+// writers take the flag per element). The user still hears of the import once,
+// when it has queued everything and its last entry is applied: here the values
+// alone would have been a success, and the IFC entry after the failed library
+// part another one.
+TEST_F(ApplyQueuedChangesTest, ImportAppliedWhileItQueuesIsToldOnceAtItsEnd)
+{
+    const GS::Array<API_Guid> door { ElementApiGuid(1) };
+    Json::Value property;
+    property["Name"] = "FireRating";
+    property["Type"] = "IfcPropertySingleValue";
+    property["NominalValue"] = "T30";
+    Json::Value properties;
+    properties.append(property);
+    {
+        const ImportQueueing queueing;
+        QueueModelAndManufacturer(door, "Tür", "Holz/Bau");
+        ApplyNextQueuedChange();
+        QueueLibPartDuplicates(door, "Tür", "Holz/Bau");
+        ApplyNextQueuedChange();
+        QueueIfcProperties(door, "Pset_DoorCommon", properties, Json::Value("Türen"));
+        ApplyNextQueuedChange();
+        ApplyNextQueuedChange();
+        EXPECT_EQ(host->GetUndoSteps().size(), 3u);
+        EXPECT_TRUE(host->GetReport().empty());
+    }
+    ApplyNextQueuedChange();
+    ExpectOutcome({ FailureLine(1, "library part") }, ErrorReportText);
+    ApplyNextQueuedChange();
+    EXPECT_EQ(host->GetReport().size(), 2u);
+}
 
 }

@@ -12,7 +12,7 @@ void ClearQueues()
     pendingACProperties.Clear();
     pendingLibPartDuplicates.Clear();
     ReleaseQueueBusy();
-    ModelBridge::ForgetFailedChanges();
+    ModelBridge::ForgetChangeOutcome();
 }
 
 }
