@@ -16,10 +16,6 @@ namespace {
 
 int importsQueueing = 0;   // guarded by queueBusy
 
-}
-
-namespace {
-
 constexpr double QueueBusyPause = 0.01;   // host clock manager units (seconds here)
 
 const GS::UniString& ModelPropertyName()
