@@ -18,6 +18,18 @@ const char* const SuccessText = "Elementparametern sind erfolgreich geändert.";
 const char* const ErrorReportText = "Quandrel Add-On: Unbekannter Fehler";
 const char* const ProductFolder = "c:\\Users\\user\\AppData\\Roaming\\Quandrel";
 
+// The door set's properties: FireRating T30.
+Json::Value DoorProperties()
+{
+    Json::Value property;
+    property["Name"] = "FireRating";
+    property["Type"] = "IfcPropertySingleValue";
+    property["NominalValue"] = "T30";
+    Json::Value properties(Json::arrayValue);
+    properties.append(property);
+    return properties;
+}
+
 std::string DoorRequest(const std::string& product, const std::string& supplier, const char* type = "IfcDoor")
 {
     Json::Value request;
@@ -25,13 +37,9 @@ std::string DoorRequest(const std::string& product, const std::string& supplier,
     request["Supplier"]["Name"] = supplier;
     request["Content"]["Type"] = type;
     request["Content"]["QdCategory"] = "Türen";
-    Json::Value property;
-    property["Name"] = "FireRating";
-    property["Type"] = "IfcPropertySingleValue";
-    property["NominalValue"] = "T30";
     Json::Value set;
     set["Name"] = "Pset_DoorCommon";
-    set["HasProperties"]["CONTAINS"].append(property);
+    set["HasProperties"]["CONTAINS"] = DoorProperties();
     request["Content"]["HasPropertySets"]["CONTAINS"].append(set);
     return Json::FastWriter().write(request);
 }
@@ -487,10 +495,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, FailedChanges, ::testing::Values(
         },
         { FailureLine(1, "IFC properties, property values, library part") } }));
 
-}
-
-namespace {
-
 // Idle events may apply an import's entries while it is still queueing (the
 // writers take the flag per element). The user still hears of the import once,
 // when it has queued everything and its last entry is applied: here the values
@@ -499,19 +503,13 @@ namespace {
 TEST_F(ApplyQueuedChangesTest, ImportAppliedWhileItQueuesIsToldOnceAtItsEnd)
 {
     const GS::Array<API_Guid> door { ElementApiGuid(1) };
-    Json::Value property;
-    property["Name"] = "FireRating";
-    property["Type"] = "IfcPropertySingleValue";
-    property["NominalValue"] = "T30";
-    Json::Value properties;
-    properties.append(property);
     {
         const ImportQueueing queueing;
         QueueModelAndManufacturer(door, "Tür", "Holz/Bau");
         ApplyNextQueuedChange();
         QueueLibPartDuplicates(door, "Tür", "Holz/Bau");
         ApplyNextQueuedChange();
-        QueueIfcProperties(door, "Pset_DoorCommon", properties, Json::Value("Türen"));
+        QueueIfcProperties(door, "Pset_DoorCommon", DoorProperties(), Json::Value("Türen"));
         ApplyNextQueuedChange();
         ApplyNextQueuedChange();
         EXPECT_EQ(host->GetUndoSteps().size(), 3u);

@@ -1,5 +1,5 @@
 // Empties the three pending-change queues (holding queueBusy) and forgets the
-// failed changes recorded since they were last empty, so that a test or
+// outcome not yet told, so that a test or
 // benchmark starts from none. Shared by the model-bridge tests and benchmarks.
 #ifndef MODELBRIDGE_QUEUERESET_HPP
 #define MODELBRIDGE_QUEUERESET_HPP
